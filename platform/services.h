@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace vantrel {
+
+// What the window needs from the desktop. The program passes the Qt adapters of this folder;
+// tests pass recording fakes.
+
+/// Message-box flags and answers, as the window asks for them.
+namespace MsgBox {
+inline constexpr int Ok = 0;                      // one OK button, no icon
+inline constexpr int YesNoQuestionDefaultNo = 292; // Yes and No, question icon, No the default
+inline constexpr int AnswerOk = 1;
+inline constexpr int AnswerYes = 6;
+inline constexpr int AnswerNo = 7;
+} // namespace MsgBox
+
+class Beeper
+{
+public:
+    virtual ~Beeper() = default;
+    /// The system's default beep; returns at once.
+    virtual void beep() = 0;
+};
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    /// Shows a modal message box and returns the answer (MsgBox::Answer*). Lines of \a text are
+    /// separated by CR alone. An empty \a title shows the application title.
+    virtual int show(const QString &text, int flags, const QString &title) = 0;
+};
+
+class Launcher
+{
+public:
+    virtual ~Launcher() = default;
+    /// Starts \a commandLine as a new process without waiting for it. Returns false, with the
+    /// reason in \a why, when the line is empty or names nothing that can be started.
+    virtual bool start(const QString &commandLine, QString *why) = 0;
+};
+
+class Clipboard
+{
+public:
+    virtual ~Clipboard() = default;
+    /// Clears the clipboard, then puts \a text on it as plain text. Returns false, with the
+    /// reason in \a why, when the clipboard cannot be taken.
+    virtual bool replaceText(const QString &text, QString *why) = 0;
+};
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    /// The current local date and time; each call is a new reading.
+    virtual QDateTime now() = 0;
+    /// The user's locale, for day names and the short date and long time forms.
+    virtual QLocale locale() = 0;
+};
+
+struct Services
+{
+    Beeper &beeper;
+    Dialogs &dialogs;
+    Launcher &launcher;
+    Clipboard &clipboard;
+    Clock &clock;
+    QString programFolder; // the folder that holds the list file and the scratch file
+};
+
+} // namespace vantrel

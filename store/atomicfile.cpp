@@ -1,0 +1,239 @@
+#include "atomicfile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel {
+
+namespace {
+
+const char kFolderAdvice[] =
+        "Keep Vantrel in a folder you can write: its list lives beside the program.";
+
+QString reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString message(const char *what, const QString &path, int error)
+{
+    return QString::fromLatin1(what).arg(path, reason(error));
+}
+
+bool isFolderRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+QString withFolderAdvice(const QString &text)
+{
+    return text + QLatin1String(". ") + QLatin1String(kFolderAdvice);
+}
+
+// Opens without ever blocking on a FIFO and refuses anything but a regular file afterwards, so
+// a swap between the check and the open cannot slip a device in either.
+int openRegular(const QByteArray &path, int flags, int *error)
+{
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+QByteArray resolvedPath(const QByteArray &path)
+{
+    // Writing through a symbolic link keeps the link and replaces what it points to.
+    char resolved[PATH_MAX];
+    if (::realpath(path.constData(), resolved))
+        return QByteArray(resolved);
+    return path;
+}
+
+mode_t creationMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+QString touchForAppend(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("Cannot open %1 for appending: it is not a regular file").arg(path);
+        if ((st.st_mode & 0222) == 0)
+            return message("Cannot open %1 for appending: %2", path, EACCES);
+        int error = 0;
+        const int fd = openRegular(native, O_WRONLY | O_APPEND, &error);
+        if (fd < 0) {
+            if (error == EINVAL)
+                return QStringLiteral("Cannot open %1 for appending: it is not a regular file").arg(path);
+            return message("Cannot open %1 for appending: %2", path, error);
+        }
+        ::close(fd);
+        return {};
+    }
+    if (errno != ENOENT)
+        return message("Cannot open %1 for appending: %2", path, errno);
+
+    int error = 0;
+    const int fd = openRegular(native, O_WRONLY | O_APPEND | O_CREAT, &error);
+    if (fd < 0) {
+        const QString text = message("Cannot create %1: %2", path, error);
+        return isFolderRefusal(error) ? withFolderAdvice(text) : text;
+    }
+    ::close(fd);
+    return {};
+}
+
+QString readWholeFile(const QString &path, QByteArray *bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int error = 0;
+    const int fd = openRegular(native, O_RDONLY, &error);
+    if (fd < 0) {
+        if (error == EINVAL)
+            return QStringLiteral("Cannot read %1: it is not a regular file").arg(path);
+        return message("Cannot read %1: %2", path, error);
+    }
+    struct stat st;
+    ::fstat(fd, &st);
+    bytes->clear();
+    bytes->reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int readError = errno;
+            ::close(fd);
+            return message("Cannot read %1: %2", path, readError);
+        }
+        bytes->append(buffer, n);
+    }
+    ::close(fd);
+    return {};
+}
+
+QString replaceFileContent(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = resolvedPath(QFile::encodeName(path));
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+    const QByteArray temporary = folder + "/." + name + ".saving";
+
+    struct stat old;
+    const bool hadFile = ::stat(target.constData(), &old) == 0;
+
+    // An unnamed file cannot be left behind by a crash; the named fallback is for file systems
+    // without O_TMPFILE and is cleared by the next save.
+    bool unnamed = true;
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        unnamed = false;
+        ::unlink(temporary.constData());
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        const QString text = message("Cannot save %1: %2", path, error);
+        return isFolderRefusal(error) ? withFolderAdvice(text) : text;
+    }
+
+    auto fail = [&](const char *what) {
+        const int error = errno;
+        ::close(fd);
+        if (!unnamed)
+            ::unlink(temporary.constData());
+        return message(what, path, error);
+    };
+
+    if (!writeAll(fd, bytes))
+        return fail("Cannot write %1: %2");
+    if (hadFile) {
+        ::fchmod(fd, old.st_mode & 07777);
+        // Keeps a user's list theirs when root saves it; a user cannot give a file away, and
+        // then the file simply stays theirs.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            errno = 0;
+    } else {
+        ::fchmod(fd, creationMode());
+    }
+    if (::fsync(fd) != 0)
+        return fail("Cannot write %1: %2");
+    if (unnamed) {
+        ::unlink(temporary.constData());
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return fail("Cannot save %1: %2");
+        unnamed = false; // from here on it has a name that a failure must remove
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail("Cannot save %1: %2");
+    ::close(fd);
+
+    // The rename lives in the folder: sync it so that a power cut cannot undo the save.
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+
+bool removeFile(const QString &path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+bool appendToFile(const QString &path, const QByteArray &bytes)
+{
+    int error = 0;
+    const int fd = openRegular(QFile::encodeName(path), O_WRONLY | O_APPEND | O_CREAT, &error);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+} // namespace vantrel

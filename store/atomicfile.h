@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vantrel {
+
+// The small set of file steps the store is made of, on POSIX calls so that each failure keeps
+// the system's own reason. Every function returns an empty string on success and otherwise the
+// message a user is shown, naming the file and the reason.
+
+/// Opens \a path for appending and closes it again, creating it empty when missing. Refuses a
+/// path that is not a regular file (a FIFO would block, a device would be written) and a file
+/// without any write permission bit, which counts as read-only even for root.
+QString touchForAppend(const QString &path);
+
+/// Reads the whole regular file at \a path.
+QString readWholeFile(const QString &path, QByteArray *bytes);
+
+/// Replaces the content of \a path with \a bytes so that, whatever happens, the file holds
+/// either its old content or the new one, complete. Keeps the file's mode, owner and group,
+/// syncs the data and then the folder, and leaves no temporary file behind.
+QString replaceFileContent(const QString &path, const QByteArray &bytes);
+
+/// Deletes, then writes \a bytes to \a path with plain appends; used for the scratch file,
+/// which holds nothing worth keeping.
+bool removeFile(const QString &path);
+bool appendToFile(const QString &path, const QByteArray &bytes);
+
+} // namespace vantrel

@@ -1,0 +1,139 @@
+#include "listencoding.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace vantrel {
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF", 3);
+
+// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined keep their own
+// value (U+0081, U+008D, U+008F, U+0090, U+009D), so every byte reads back to itself.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kHighControls[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+bool toWindows1252(const QString &text, QByteArray *bytes)
+{
+    bytes->resize(text.size());
+    char *out = bytes->data();
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *out++ = char(u);
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < int(kHighControls.size()); ++i) {
+            if (kHighControls[i] == u) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0)
+            return false;
+        *out++ = char(0x80 + found);
+    }
+    return true;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    const QChar *begin = text.constData();
+    const QChar *end = begin + text.size();
+    const QChar *lineStart = begin;
+    for (const QChar *p = begin; p != end; ++p) {
+        if (*p != u'\r' && *p != u'\n')
+            continue;
+        lines.append(QString(lineStart, p - lineStart));
+        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        lines.append(QString(lineStart, end - lineStart));
+    return lines;
+}
+
+} // namespace
+
+DecodedLines decodeLines(const QByteArray &bytes)
+{
+    DecodedLines result;
+    const bool hasBom = bytes.startsWith(kBom);
+    const QByteArray body = hasBom ? bytes.mid(kBom.size()) : bytes;
+
+    // The initial BOM is already cut off; a second one belongs to the text.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(body);
+    if (!utf8.hasError()) {
+        result.encoding = hasBom ? ListEncoding::Utf8WithBom : ListEncoding::Utf8;
+    } else {
+        text = fromWindows1252(bytes);
+        result.encoding = ListEncoding::Windows1252;
+    }
+    result.lines = splitLines(text);
+    return result;
+}
+
+QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding)
+{
+    if (encoding == ListEncoding::Windows1252)
+        return splitLines(fromWindows1252(bytes));
+    const bool hasBom = bytes.startsWith(kBom);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return splitLines(utf8.decode(hasBom ? bytes.mid(kBom.size()) : bytes));
+}
+
+QByteArray encodeLines(const QStringList &lines, ListEncoding wanted, ListEncoding *used)
+{
+    if (used)
+        *used = wanted;
+    if (lines.isEmpty())
+        return {}; // an empty list is an empty file, byte-order mark or not
+
+    QString text;
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+
+    if (wanted == ListEncoding::Windows1252) {
+        QByteArray bytes;
+        if (toWindows1252(text, &bytes)) {
+            if (used)
+                *used = wanted;
+            return bytes;
+        }
+        // A character the code page cannot hold: write UTF-8 rather than lose it.
+        wanted = ListEncoding::Utf8;
+    }
+    if (used)
+        *used = wanted;
+    const QByteArray bytes = text.toUtf8();
+    return wanted == ListEncoding::Utf8WithBom ? kBom + bytes : bytes;
+}
+
+} // namespace vantrel

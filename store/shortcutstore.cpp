@@ -1,0 +1,105 @@
+#include "shortcutstore.h"
+
+#include "atomicfile.h"
+
+namespace vantrel {
+
+ShortcutStore::ShortcutStore(const QString &programFolder)
+    : m_folder(programFolder)
+{
+}
+
+QString ShortcutStore::listFilePath() const
+{
+    return m_folder + u'/' + QLatin1String(kListFileName);
+}
+
+QString ShortcutStore::scratchFilePath() const
+{
+    return m_folder + u'/' + QLatin1String(kScratchFileName);
+}
+
+LoadResult ShortcutStore::LoadShortcutList()
+{
+    const QString path = listFilePath();
+    LoadResult result;
+    result.error = touchForAppend(path);
+    if (!result.ok())
+        return result;
+
+    QByteArray bytes;
+    result.error = readWholeFile(path, &bytes);
+    if (!result.ok())
+        return result;
+
+    DecodedLines decoded = decodeLines(bytes);
+    if (decoded.lines.size() > kMaxEntries) {
+        result.error = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries")
+                               .arg(path);
+        return result;
+    }
+    m_encoding = decoded.encoding;
+    result.lines = std::move(decoded.lines);
+    return result;
+}
+
+StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
+{
+    const QString path = listFilePath();
+    StoreResult result{touchForAppend(path)};
+    if (!result.ok())
+        return result;
+
+    ListEncoding written = m_encoding;
+    const QByteArray bytes = encodeLines(entries, m_encoding, &written);
+
+    // The same bytes again need no write, and no sync that the user would wait for.
+    QByteArray current;
+    if (readWholeFile(path, &current).isEmpty() && current == bytes)
+        return result;
+
+    result.error = replaceFileContent(path, bytes);
+    if (result.ok())
+        m_encoding = written;
+    return result;
+}
+
+StoreResult ShortcutStore::touchScratchFile()
+{
+    const QString path = scratchFilePath();
+    return StoreResult{appendToFile(path, {}) ? QString()
+                                              : QStringLiteral("Cannot create %1").arg(path)};
+}
+
+void ShortcutStore::SplitEntry(const QString &line, QString &title, QString &command)
+{
+    const QString path = scratchFilePath();
+    // Every step runs even when the one before it failed: a missing scratch file is normal the
+    // first time, and a split that cannot write still reads what is there.
+    // The scratch file is written in the list's encoding, without a byte-order mark.
+    const ListEncoding wanted =
+            m_encoding == ListEncoding::Windows1252 ? m_encoding : ListEncoding::Utf8;
+    ListEncoding written = wanted;
+    const QByteArray bytes = encodeLines({line}, wanted, &written);
+    removeFile(path);
+    appendToFile(path, bytes);
+
+    QByteArray stored;
+    if (!readWholeFile(path, &stored).isEmpty())
+        return;
+    const QStringList lines = decodeLinesAs(stored, written);
+    if (lines.isEmpty())
+        return; // nothing to read: both outputs keep their values
+
+    const QString &first = lines.first();
+    const qsizetype comma = first.indexOf(u',');
+    if (comma < 0) {
+        title = first;
+        return;
+    }
+    title = first.left(comma);
+    const qsizetype next = first.indexOf(u',', comma + 1);
+    command = first.mid(comma + 1, next < 0 ? -1 : next - comma - 1);
+}
+
+} // namespace vantrel

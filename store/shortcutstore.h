@@ -1,0 +1,61 @@
+#pragma once
+
+#include "listencoding.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vantrel {
+
+// The list file keeps one shortcut entry a line, "title,command", CR LF after each, in list
+// order. The scratch file holds the last entry that was split.
+inline constexpr char kListFileName[] = "vantrel.ini";
+inline constexpr char kScratchFileName[] = "temp";
+inline constexpr int kMaxEntries = 32767;
+
+/// The outcome of a store step that can fail: empty error on success, else a message that
+/// names the file and the system's reason.
+struct StoreResult
+{
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+struct LoadResult
+{
+    QStringList lines;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+class ShortcutStore
+{
+public:
+    explicit ShortcutStore(const QString &programFolder);
+
+    QString listFilePath() const;
+    QString scratchFilePath() const;
+
+    /// Reads the list file, creating it empty when missing. Fails when the file cannot be
+    /// opened for appending (so a read-only list fails although it is only read), cannot be
+    /// read, or holds more than kMaxEntries lines; the lines are then empty.
+    LoadResult LoadShortcutList();
+
+    /// Rewrites the list file with \a entries. On failure the file keeps its old content whole.
+    StoreResult SaveShortcutList(const QStringList &entries);
+
+    /// Makes sure the scratch file exists.
+    StoreResult touchScratchFile();
+
+    /// Splits \a line at its first comma through the scratch file: \a title gets the text before
+    /// the comma (the whole line without one), \a command the text up to the next comma. An
+    /// output that the read does not reach keeps its value; failing steps are passed over.
+    void SplitEntry(const QString &line, QString &title, QString &command);
+
+private:
+    QString m_folder;
+    // The encoding the list file was last read or written in; the scratch file follows it.
+    ListEncoding m_encoding = ListEncoding::Utf8;
+};
+
+} // namespace vantrel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "services.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace vantrel::test {
+
+// Recording stand-ins for the desktop: they remember what the window asked of them.
+
+struct FakeBeeper : Beeper
+{
+    int beeps = 0;
+    void beep() override { ++beeps; }
+};
+
+struct ShownBox
+{
+    QString text;
+    int flags;
+    QString title;
+};
+
+struct FakeDialogs : Dialogs
+{
+    QList<ShownBox> shown;
+    QList<int> answers; // taken in turn; OK (or No for a question) when none is left
+    int show(const QString &text, int flags, const QString &title) override
+    {
+        shown.append({text, flags, title});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return flags == MsgBox::YesNoQuestionDefaultNo ? MsgBox::AnswerNo : MsgBox::AnswerOk;
+    }
+};
+
+struct FakeLauncher : Launcher
+{
+    QStringList started;     // every command line asked for, started or not
+    bool startSucceeds = true;
+    bool start(const QString &commandLine, QString *why) override
+    {
+        started.append(commandLine);
+        if (commandLine.isEmpty() || !startSucceeds) {
+            *why = QStringLiteral("refused by the test");
+            return false;
+        }
+        return true;
+    }
+};
+
+struct FakeClipboard : Clipboard
+{
+    QString text;
+    int replacements = 0;
+    bool available = true;
+    bool replaceText(const QString &newText, QString *why) override
+    {
+        if (!available) {
+            *why = QStringLiteral("held by another program");
+            return false;
+        }
+        text = newText;
+        ++replacements;
+        return true;
+    }
+};
+
+struct FakeClock : Clock
+{
+    QList<QDateTime> readings; // handed out in turn; the last one repeats
+    QLocale userLocale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QDateTime now() override
+    {
+        return readings.size() > 1 ? readings.takeFirst() : readings.value(0);
+    }
+    QLocale locale() override { return userLocale; }
+};
+
+struct FakeServices
+{
+    FakeBeeper beeper;
+    FakeDialogs dialogs;
+    FakeLauncher launcher;
+    FakeClipboard clipboard;
+    FakeClock clock;
+    Services services(const QString &programFolder)
+    {
+        return Services{beeper, dialogs, launcher, clipboard, clock, programFolder};
+    }
+};
+
+} // namespace vantrel::test

@@ -1,0 +1,112 @@
+#include "form1.h"
+
+#include "shortcutlistbox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vantrel {
+
+void Form1::Command16Click()
+{
+    setOuterWidth(kOuterWidth);
+    setOuterHeight(kExpandedHeight);
+    Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
+}
+
+void Form1::Command17Click()
+{
+    setOuterWidth(kOuterWidth);
+    setOuterHeight(kCollapsedHeight);
+    Command17->move(pixels(120), pixels(2160)); // back below the collapsed edge
+}
+
+void Form1::Command11Click()
+{
+    if (TxtShortName->text().isEmpty()) {
+        m_services.beeper.beep();
+        return;
+    }
+    if (TxtPath->text().isEmpty()) {
+        m_services.beeper.beep();
+        return;
+    }
+    const int count = ListShortcuts->count();
+    // A list longer than this could not be read back at the next start.
+    if (count >= kMaxEntries) {
+        m_services.beeper.beep();
+        return;
+    }
+    ListShortcuts->insertAt(count, TxtShortName->text() + u',' + TxtPath->text());
+    if (const StoreResult refreshed = RefreshLaunchBar(); !refreshed.ok())
+        reportFailure(refreshed.error);
+}
+
+void Form1::Command18Click()
+{
+    startCommandLine(TxtPath->text());
+}
+
+void Form1::Command12Click()
+{
+    const int k = ListShortcuts->selectedIndex();
+    if (k == 0)
+        return;
+    if (ListShortcuts->selectedText().isEmpty())
+        return; // nothing selected, or an empty entry
+    const QString moving = ListShortcuts->selectedText();
+    ListShortcuts->setSelectedIndex(k - 1);
+    const QString displaced = ListShortcuts->selectedText();
+    ListShortcuts->removeAt(k);
+    ListShortcuts->removeAt(k - 1);
+    ListShortcuts->insertAt(k - 1, moving);
+    ListShortcuts->insertAt(k, displaced);
+    ListShortcuts->setSelectedIndex(k - 1);
+}
+
+void Form1::Command13Click()
+{
+    const int k = ListShortcuts->selectedIndex();
+    if (k == ListShortcuts->count() - 1)
+        return;
+    if (ListShortcuts->selectedText().isEmpty())
+        return; // nothing selected, or an empty entry
+    const QString moving = ListShortcuts->selectedText();
+    ListShortcuts->setSelectedIndex(k + 1);
+    const QString displaced = ListShortcuts->selectedText();
+    ListShortcuts->removeAt(k);
+    ListShortcuts->removeAt(k);
+    ListShortcuts->insertAt(k, displaced);
+    ListShortcuts->insertAt(k + 1, moving);
+    ListShortcuts->setSelectedIndex(k + 1);
+}
+
+void Form1::Command14Click()
+{
+    if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
+                                MsgBox::YesNoQuestionDefaultNo,
+                                QStringLiteral("DELETE THE ITEM?"))
+        != MsgBox::AnswerYes)
+        return;
+    const bool removed = ListShortcuts->removeAt(ListShortcuts->selectedIndex());
+    // The refresh saves nothing for an empty list, so without this the deleted last entry
+    // would come back at the next start.
+    if (removed && ListShortcuts->count() == 0)
+        SaveShortcutList();
+    RefreshLaunchBar(); // its failures are passed over, like the removal's
+}
+
+void Form1::ListShortcutsDblClick()
+{
+    if (ListShortcuts->count() == 0) {
+        m_services.beeper.beep();
+        return;
+    }
+    QString title;
+    QString command;
+    m_store.SplitEntry(ListShortcuts->selectedText(), title, command);
+    TxtShortName->setText(title);
+    TxtPath->setText(command);
+}
+
+} // namespace vantrel

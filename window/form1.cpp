@@ -1,0 +1,257 @@
+#include "form1.h"
+
+#include "helptexts.h"
+#include "icon.h"
+#include "lineendvalidator.h"
+#include "noticelabel.h"
+#include "shortcutlistbox.h"
+#include "version.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextStream>
+#include <QTimer>
+
+namespace vantrel {
+
+namespace {
+
+// The area below the menu bar is the outer size less this much: what frame, caption bar and
+// menu bar are reckoned to take together. The window manager's real decorations come on top.
+constexpr int kFrameWidth = 90;
+constexpr int kFrameHeight = 660;
+constexpr int kClientWidth = kOuterWidth - kFrameWidth;
+
+} // namespace
+
+Form1::Form1(const Services &services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_store(services.programFolder)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    setWindowIcon(vantrelIcon());
+    // A fixed frame without a maximise button; only the program changes the size.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint);
+    buildMenus();
+    buildControls();
+    applyWindowSize();
+}
+
+Form1::~Form1() = default;
+
+int Form1::pixels(int twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
+}
+
+void Form1::buildMenus()
+{
+    auto addItem = [this](QMenu *menu, const char *name, void (Form1::*handler)()) {
+        QAction *action = menu->addAction(QString::fromLatin1(name));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File"));
+    addItem(file, "Exit", &Form1::ExitClick);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help"));
+    addItem(help, "Basic", &Form1::BasicClick);
+    addItem(help, "EditingAndTesting", &Form1::EditingAndTestingClick);
+    addItem(help, "About", &Form1::AboutClick);
+}
+
+void Form1::buildControls()
+{
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+
+    static constexpr int kSlotLeft[5] = {120, 1560, 3000, 4440, 5880};
+    for (int slot = 1; slot <= 10; ++slot) {
+        const QByteArray name = "Command" + QByteArray::number(slot);
+        QPushButton *button = addButton(name.constData(), QString(), kSlotLeft[(slot - 1) % 5],
+                                        slot <= 5 ? 120 : 720, 1215, 495);
+        connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
+        m_launchButtons[slot - 1] = button;
+    }
+
+    Label1 = new NoticeLabel(m_client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setAutoFillBackground(true);
+    Label1->setBackgroundRole(QPalette::Midlight); // the desktop's 3-D light colour
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPointSizeF(8.25);
+    Label1->setFont(noticeFont);
+    Label1->setToolTip(QStringLiteral(
+            "Double Click This Caption and the information will go to your clipboard for pasting"));
+    place(Label1, 1560, 1320, 5535, 495);
+    connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
+
+    Command16 = addButton("Command16", QStringLiteral("Show Details"), 120, 1440, 1215, 255);
+    // Created after Command16, so it lies in front of it when moved onto its place.
+    Command17 = addButton("Command17", QStringLiteral("Hide Details"), 120, 2160, 1215, 255);
+
+    ListShortcuts = new ShortcutListBox(m_client);
+    ListShortcuts->setObjectName(QStringLiteral("ListShortcuts"));
+    place(ListShortcuts, 120, 2400, 6975, 840);
+
+    Command12 = addButton("Command12", QStringLiteral("/\\"), 120, 3240, 495, 375);
+    Command13 = addButton("Command13", QStringLiteral("\\/"), 600, 3240, 495, 375);
+    Command14 = addButton("Command14", QStringLiteral("X"), 1080, 3240, 495, 375);
+    Command15 = addButton("Command15", QStringLiteral("Button It, Refresh It"), 1560, 3240, 2295,
+                          375);
+    TxtCommandNumber = addTextBox("TxtCommandNumber", QString(), 5520, 3360, 255, 285);
+    TxtCommandNumber->setVisible(false);
+
+    Label2 = new QLabel(QStringLiteral("Short Title:"), m_client);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    place(Label2, 120, 3720, 1215, 255);
+    Label3 = new QLabel(
+            QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"), m_client);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    place(Label3, 1560, 3720, 5415, 255);
+
+    TxtShortName = addTextBox("TxtShortName", QString(), 120, 3960, 1215, 285);
+    TxtPath = addTextBox("TxtPath", QStringLiteral("c:\\windows\\system32\\"), 1560, 3960, 5415,
+                         285);
+    Command18 = addButton("Command18", QStringLiteral("Test It"), 120, 4320, 1215, 375);
+    Command11 = addButton("Command11", QStringLiteral("Add It"), 1560, 4320, 5415, 375);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(Command11, &QPushButton::clicked, this, &Form1::Command11Click);
+    connect(Command12, &QPushButton::clicked, this, &Form1::Command12Click);
+    connect(Command13, &QPushButton::clicked, this, &Form1::Command13Click);
+    connect(Command14, &QPushButton::clicked, this, &Form1::Command14Click);
+    connect(Command15, &QPushButton::clicked, this, &Form1::Command15Click);
+    connect(Command16, &QPushButton::clicked, this, &Form1::Command16Click);
+    connect(Command17, &QPushButton::clicked, this, &Form1::Command17Click);
+    connect(Command18, &QPushButton::clicked, this, &Form1::Command18Click);
+    connect(ListShortcuts, &ShortcutListBox::listDoubleClicked, this,
+            &Form1::ListShortcutsDblClick);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
+}
+
+QPushButton *Form1::addButton(const char *name, const QString &caption, int left, int top,
+                              int width, int height)
+{
+    auto *button = new QPushButton(caption, m_client);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    place(button, left, top, width, height);
+    return button;
+}
+
+QLineEdit *Form1::addTextBox(const char *name, const QString &text, int left, int top, int width,
+                             int height)
+{
+    auto *box = new QLineEdit(m_client);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setValidator(new LineEndValidator(box));
+    box->setText(text);
+    place(box, left, top, width, height);
+    return box;
+}
+
+void Form1::place(QWidget *control, int left, int top, int width, int height)
+{
+    control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+void Form1::setOuterWidth(int twips)
+{
+    m_outerWidth = twips;
+    applyWindowSize();
+}
+
+void Form1::setOuterHeight(int twips)
+{
+    m_outerHeight = twips;
+    applyWindowSize();
+}
+
+void Form1::applyWindowSize()
+{
+    // The lower edge cuts the client area: collapsed it ends below Label1 and Command16 and
+    // above Command17 and the editor panel.
+    const QSize client(pixels(m_outerWidth - kFrameWidth), pixels(m_outerHeight - kFrameHeight));
+    m_client->setFixedSize(client);
+    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void Form1::showCentred()
+{
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (where) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(where->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void Form1::reportFailure(const QString &message)
+{
+    QTextStream(stderr) << "vantrel: " << message << Qt::endl;
+    m_services.dialogs.show(message, MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
+}
+
+bool Form1::Form1Load()
+{
+    const LoadResult loaded = m_store.LoadShortcutList();
+    if (!loaded.ok()) {
+        reportFailure(loaded.error);
+        return false;
+    }
+    // Inserting line i at index i - 1 of the empty list, for every line, in one go.
+    ListShortcuts->setEntries(loaded.lines);
+    for (QPushButton *button : m_launchButtons)
+        button->setText(QString());
+    setOuterWidth(kOuterWidth);
+    setOuterHeight(kCollapsedHeight);
+    Label1->setText(noticeText());
+
+    // Start-up is complete even when the refresh fails; the next save reports it.
+    const StoreResult refreshed = RefreshLaunchBar();
+    if (!refreshed.ok())
+        QTextStream(stderr) << "vantrel: " << refreshed.error << Qt::endl;
+    Timer1->start();
+    return true;
+}
+
+StoreResult Form1::SaveShortcutList()
+{
+    const StoreResult saved = m_store.SaveShortcutList(ListShortcuts->entries());
+    // Writing walks the list entry by entry and leaves the last one selected.
+    if (saved.ok() && ListShortcuts->count() > 0)
+        ListShortcuts->setSelectedIndex(ListShortcuts->count() - 1);
+    return saved;
+}
+
+void Form1::ExitClick()
+{
+    const StoreResult saved = SaveShortcutList();
+    if (!saved.ok()) {
+        // The window stays open so the list in it is not lost.
+        reportFailure(saved.error);
+        return;
+    }
+    Timer1->stop();
+    close();
+    QCoreApplication::exit(0);
+}
+
+} // namespace vantrel

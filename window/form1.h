@@ -1,0 +1,119 @@
+#pragma once
+
+// Form1 is Vantrel's one window.
+// - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
+//   writes the slot number into the hidden TxtCommandNumber and LaunchByNumber starts the
+//   command of that list entry.
+// - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
+//   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
+//   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
+// - The editor panel below the bar (shown by "Show Details") edits the list; File > Exit saves it.
+// - Timer1 rebuilds the caption every second as a clock with the week number.
+// Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
+// behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
+
+#include "services.h"
+#include "shortcutstore.h"
+
+#include <QMainWindow>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace vantrel {
+
+class NoticeLabel;
+class ShortcutListBox;
+
+// Outer window sizes in twips (1/1440 inch), frame, caption and menu bar included.
+inline constexpr int kOuterWidth = 7380;
+inline constexpr int kCollapsedHeight = 2705;
+inline constexpr int kExpandedHeight = 5655;
+
+class Form1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Form1(const Services &services, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    /// Start-up. Returns false when the list file could not be read; the failure has been
+    /// reported and the program must end without saving anything.
+    bool Form1Load();
+    /// Shows the window centred on its screen.
+    void showCentred();
+
+    // Handlers, named after control and event.
+    void ExitClick();
+    void LaunchSlotClick(int slot); // Click of Command1..Command10
+    void Command15Click();          // "Button It, Refresh It"
+    void Command16Click();          // "Show Details"
+    void Command17Click();          // "Hide Details"
+    void Command11Click();          // "Add It"
+    void Command18Click();          // "Test It"
+    void Command12Click();          // "/\" move up
+    void Command13Click();          // "\/" move down
+    void Command14Click();          // "X" delete
+    void ListShortcutsDblClick();
+    void Timer1Timer();
+    void BasicClick();
+    void EditingAndTestingClick();
+    void AboutClick();
+    void Label1DblClick();
+
+    // Routines shared between handlers.
+    StoreResult RefreshLaunchBar();
+    void LaunchByNumber();
+    StoreResult SaveShortcutList();
+
+    // The window's size as the program set it, in twips.
+    int outerWidthTwips() const { return m_outerWidth; }
+    int outerHeightTwips() const { return m_outerHeight; }
+    /// Twips to pixels at this window's logical resolution (15 twips a pixel at 96 DPI).
+    int pixels(int twips) const;
+
+private:
+    void buildMenus();
+    void buildControls();
+    QPushButton *addButton(const char *name, const QString &caption, int left, int top,
+                           int width, int height);
+    QLineEdit *addTextBox(const char *name, const QString &text, int left, int top, int width,
+                          int height);
+    void place(QWidget *control, int left, int top, int width, int height);
+    void setOuterWidth(int twips);
+    void setOuterHeight(int twips);
+    void applyWindowSize();
+    void reportFailure(const QString &message);
+    void startCommandLine(const QString &commandLine);
+
+    Services m_services;
+    ShortcutStore m_store;
+    int m_outerWidth = kOuterWidth;
+    int m_outerHeight = kExpandedHeight;
+    QWidget *m_client = nullptr;
+
+    std::array<QPushButton *, 10> m_launchButtons{};
+    QPushButton *Command11 = nullptr;
+    QPushButton *Command12 = nullptr;
+    QPushButton *Command13 = nullptr;
+    QPushButton *Command14 = nullptr;
+    QPushButton *Command15 = nullptr;
+    QPushButton *Command16 = nullptr;
+    QPushButton *Command17 = nullptr;
+    QPushButton *Command18 = nullptr;
+    NoticeLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *TxtCommandNumber = nullptr;
+    QLineEdit *TxtShortName = nullptr;
+    QLineEdit *TxtPath = nullptr;
+    ShortcutListBox *ListShortcuts = nullptr;
+    QTimer *Timer1 = nullptr;
+};
+
+} // namespace vantrel

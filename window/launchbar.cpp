@@ -1,0 +1,77 @@
+#include "form1.h"
+
+#include "shortcutlistbox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
+
+namespace vantrel {
+
+StoreResult Form1::RefreshLaunchBar()
+{
+    for (QPushButton *button : m_launchButtons)
+        button->setText(QString());
+    if (ListShortcuts->count() == 0) {
+        m_services.beeper.beep();
+        return {};
+    }
+    if (StoreResult saved = SaveShortcutList(); !saved.ok())
+        return saved;
+    if (StoreResult touched = m_store.touchScratchFile(); !touched.ok())
+        return touched;
+    const LoadResult loaded = m_store.LoadShortcutList();
+    if (!loaded.ok())
+        return StoreResult{loaded.error};
+
+    // The captions come from the file just written. One pair of fields serves every slot, so a
+    // split that yields nothing leaves the title of the split before.
+    const int filled = int(qMin<qsizetype>(loaded.lines.size(), m_launchButtons.size()));
+    QString title;
+    QString command;
+    for (int i = 0; i < filled; ++i) {
+        m_store.SplitEntry(loaded.lines.at(i), title, command);
+        m_launchButtons[i]->setText(title);
+    }
+    return {};
+}
+
+void Form1::LaunchSlotClick(int slot)
+{
+    TxtCommandNumber->setText(QString::number(slot));
+    LaunchByNumber();
+}
+
+void Form1::LaunchByNumber()
+{
+    bool isNumber = false;
+    const int slot = TxtCommandNumber->text().toInt(&isNumber);
+    const int index = slot - 1;
+    if (!isNumber || index < 0 || index >= ListShortcuts->count()) {
+        m_services.beeper.beep();
+        return;
+    }
+    ListShortcuts->setSelectedIndex(index);
+
+    QString title;
+    QString command;
+    m_store.SplitEntry(ListShortcuts->selectedText(), title, command);
+    startCommandLine(command);
+}
+
+void Form1::startCommandLine(const QString &commandLine)
+{
+    // A command that cannot start shows nothing in the window; the reason goes to stderr.
+    QString why;
+    if (!m_services.launcher.start(commandLine, &why))
+        QTextStream(stderr) << "vantrel: cannot start \"" << commandLine << "\": " << why
+                            << Qt::endl;
+}
+
+void Form1::Command15Click()
+{
+    if (const StoreResult refreshed = RefreshLaunchBar(); !refreshed.ok())
+        reportFailure(refreshed.error);
+}
+
+} // namespace vantrel

@@ -1,0 +1,85 @@
+#include "shortcutlistbox.h"
+
+#include <QMouseEvent>
+#include <QStringListModel>
+
+namespace vantrel {
+
+ShortcutListBox::ShortcutListBox(QWidget *parent)
+    : QListView(parent)
+    , m_model(new QStringListModel(this))
+{
+    setModel(m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is one line of text: lets the view lay out a long list without measuring it.
+    setUniformItemSizes(true);
+}
+
+int ShortcutListBox::count() const
+{
+    return int(m_model->rowCount());
+}
+
+QStringList ShortcutListBox::entries() const
+{
+    return m_model->stringList();
+}
+
+void ShortcutListBox::setEntries(const QStringList &entries)
+{
+    m_model->setStringList(entries);
+}
+
+int ShortcutListBox::selectedIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+bool ShortcutListBox::setSelectedIndex(int index)
+{
+    if (index < -1 || index >= count())
+        return false;
+    if (index == -1) {
+        selectionModel()->clear();
+        return true;
+    }
+    setCurrentIndex(m_model->index(index));
+    return true;
+}
+
+QString ShortcutListBox::selectedText() const
+{
+    const int index = selectedIndex();
+    return index < 0 ? QString() : m_model->data(m_model->index(index)).toString();
+}
+
+bool ShortcutListBox::insertAt(int index, const QString &text)
+{
+    if (index < 0 || index > count())
+        return false;
+    m_model->insertRows(index, 1);
+    m_model->setData(m_model->index(index), text);
+    return true;
+}
+
+bool ShortcutListBox::removeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    const bool wasSelected = index == selectedIndex();
+    m_model->removeRows(index, 1);
+    // The view would move the selection to a neighbour; a removed selection is simply gone.
+    if (wasSelected)
+        selectionModel()->clear();
+    return true;
+}
+
+void ShortcutListBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    emit listDoubleClicked();
+}
+
+} // namespace vantrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QListView>
+#include <QStringList>
+
+class QStringListModel;
+
+namespace vantrel {
+
+// The list box that holds the working copy of the shortcut list: entries in insertion order,
+// indexed from 0, at most one selected. Operations that name an index outside the list fail
+// and change nothing.
+class ShortcutListBox : public QListView
+{
+    Q_OBJECT
+public:
+    explicit ShortcutListBox(QWidget *parent = nullptr);
+
+    int count() const;
+    QStringList entries() const;
+    /// Replaces every entry, as inserting each line in turn at the end of an empty list would.
+    void setEntries(const QStringList &entries);
+
+    /// The selected index, or -1 when nothing is selected.
+    int selectedIndex() const;
+    /// Selects entry \a index visibly; -1 clears the selection. Fails outside -1..count-1.
+    bool setSelectedIndex(int index);
+    /// The selected entry's text, or "" when nothing is selected.
+    QString selectedText() const;
+
+    /// Inserts at \a index (0..count), moving later entries down. Fails outside that range.
+    bool insertAt(int index, const QString &text);
+    /// Removes entry \a index. Fails outside 0..count-1.
+    bool removeAt(int index);
+
+signals:
+    /// A double-click anywhere on the list, on an entry (selected first) or beside the entries.
+    void listDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QStringListModel *m_model;
+};
+
+} // namespace vantrel
