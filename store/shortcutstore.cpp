@@ -66,9 +66,7 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 
 StoreResult ShortcutStore::touchScratchFile()
 {
-    const QString path = scratchFilePath();
-    return StoreResult{appendToFile(path, {}) ? QString()
-                                              : QStringLiteral("Cannot create %1").arg(path)};
+    return StoreResult{touchForAppend(scratchFilePath())};
 }
 
 void ShortcutStore::SplitEntry(const QString &line, QString &title, QString &command)
