@@ -1,0 +1,238 @@
+// The bytes of the list and scratch files: UTF-8 lists, legacy Windows-1252 lists, odd bytes.
+// Nothing a list holds is ever lost or replaced.
+
+#include "shortcutstore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vantrel;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const char *data, qsizetype size)
+{
+    return QByteArray(data, size);
+}
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// Windows-1252 at 0x80..0x9F; the five bytes it leaves undefined stand for themselves.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+class TestStoreEncoding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void savedEditKeepsEncoding_data();
+    void savedEditKeepsEncoding();
+    void scratchFileFollowsList_data();
+    void scratchFileFollowsList();
+};
+
+void TestStoreEncoding::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QByteArray utf8("Caf\xC3\xA9,/opt/caf\xC3\xA9/run\r\n"
+                          "\xE4\xB8\xAD\xE6\x96\x87,zh\r\n"
+                          "\xE2\x80\x9CQuoted\xE2\x80\x9D,\xF0\x9F\x98\x80\r\n");
+    const QStringList utf8Lines = {u"Café,/opt/café/run"_s, u"中文,zh"_s,
+                                   u"“Quoted”,\U0001F600"_s};
+    QTest::newRow("UTF-8") << utf8 << utf8Lines;
+    QTest::newRow("UTF-8 with byte-order mark") << kBom + utf8 << utf8Lines;
+    QTest::newRow("UTF-8 NEL and line separator are no line ends")
+            << QByteArray("A\xC2\x85" "B,\xE2\x80\xA8x\r\n") << QStringList{u"A\u0085B,\u2028x"_s};
+    QTest::newRow("UTF-8 second byte-order mark is text")
+            << kBom + kBom + "A,1\r\n" << QStringList{u"\uFEFFA,1"_s};
+
+    QTest::newRow("Windows-1252 accents and quotes")
+            << QByteArray("Caf\xE9,c:\\caf\xE9.exe\r\n"
+                          "\x93Quoted\x94,\x91x\x92\r\n"
+                          "Na\xEFve \x80 \x96 \x85,y\r\n")
+            << QStringList{u"Café,c:\\café.exe"_s, u"“Quoted”,‘x’"_s, u"Naïve € – …,y"_s};
+    QTest::newRow("Windows-1252 undefined bytes")
+            << QByteArray("\x81\x8D\x8F\x90\x9D,x\r\n")
+            << QStringList{u"\u0081\u008D\u008F\u0090\u009D,x"_s};
+    QTest::newRow("Windows-1252 starting like a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF" "Caf\xE9,1\r\n") << QStringList{u"ï»¿Café,1"_s};
+
+    // Every byte value but CR and LF: the low half on one line, the high half on the next.
+    QByteArray all;
+    QString low;
+    QString high;
+    for (int b = 0; b < 0x80; ++b) {
+        if (b == '\r' || b == '\n')
+            continue;
+        all.append(char(b));
+        low.append(QChar(b));
+    }
+    all.append("\r\n");
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        all.append(char(b));
+        high.append(b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    all.append("\r\n");
+    QTest::newRow("every byte value but CR and LF") << all << QStringList{low, high};
+
+    QByteArray big(1 << 20, 'x');
+    big.replace(0, 4, "Big,");
+    QTest::newRow("a line of 1 MiB") << big + "\r\nSmall,1\r\n"
+                                     << QStringList{QString::fromLatin1(big), "Small,1"};
+
+    const char controls[] = "A\0B\x01\x02\x1B[0m\x7F\t,\0cmd\x0B\x0C\x1F";
+    const QByteArray controlBytes = bytesOf(controls, sizeof controls - 1);
+    QTest::newRow("NUL bytes and control characters")
+            << controlBytes + "\r\n" + controlBytes + "\r\n"
+            << QStringList{QString::fromLatin1(controlBytes), QString::fromLatin1(controlBytes)};
+}
+
+void TestStoreEncoding::roundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString listFile = folder.filePath("vantrel.ini");
+    QVERIFY(writeBytes(listFile, bytes));
+    ShortcutStore store(folder.path());
+
+    const LoadResult loaded = store.LoadShortcutList();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(loaded.lines, lines);
+
+    const StoreResult saved = store.SaveShortcutList(loaded.lines);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(readBytes(listFile), bytes);
+
+    // Written anew from nothing, the entries still give the same bytes.
+    QVERIFY(QFile::remove(listFile));
+    const StoreResult rewritten = store.SaveShortcutList(loaded.lines);
+    QVERIFY2(rewritten.ok(), qPrintable(rewritten.error));
+    QCOMPARE(readBytes(listFile), bytes);
+}
+
+void TestStoreEncoding::savedEditKeepsEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("UTF-8") << QByteArray("Caf\xC3\xA9,1\r\n") << u"Neu,ü“”€"_s
+                           << QByteArray("Caf\xC3\xA9,1\r\nNeu,\xC3\xBC\xE2\x80\x9C\xE2\x80\x9D"
+                                         "\xE2\x82\xAC\r\n");
+    QTest::newRow("UTF-8 with byte-order mark")
+            << kBom + "A,1\r\n" << u"Neu,ü"_s << kBom + "A,1\r\nNeu,\xC3\xBC\r\n";
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xE9,1\r\n") << u"Neu,ü“”€"_s
+                                  << QByteArray("Caf\xE9,1\r\nNeu,\xFC\x93\x94\x80\r\n");
+    // A character the code page cannot write: the whole file becomes UTF-8.
+    QTest::newRow("Windows-1252 with a CJK character")
+            << QByteArray("Caf\xE9,1\r\n\x93Q\x94,2\r\n") << u"中文,zh"_s
+            << QByteArray("Caf\xC3\xA9,1\r\n\xE2\x80\x9CQ\xE2\x80\x9D,2\r\n"
+                          "\xE4\xB8\xAD\xE6\x96\x87,zh\r\n");
+    QTest::newRow("Windows-1252 with an emoji")
+            << QByteArray("Caf\xE9,1\r\n") << u"Smile,\U0001F600"_s
+            << QByteArray("Caf\xC3\xA9,1\r\nSmile,\xF0\x9F\x98\x80\r\n");
+}
+
+void TestStoreEncoding::savedEditKeepsEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, added);
+    QFETCH(QByteArray, after);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString listFile = folder.filePath("vantrel.ini");
+    QVERIFY(writeBytes(listFile, before));
+    ShortcutStore store(folder.path());
+    const LoadResult loaded = store.LoadShortcutList();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+
+    const QStringList edited = loaded.lines + QStringList{added};
+    const StoreResult saved = store.SaveShortcutList(edited);
+
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    const QByteArray written = readBytes(listFile);
+    QCOMPARE(written, after);
+    QVERIFY(!written.contains('?'));
+    QVERIFY(!written.contains("\xEF\xBF\xBD"));
+    const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
+    QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
+    QCOMPARE(reloaded.lines, edited);
+}
+
+void TestStoreEncoding::scratchFileFollowsList_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("scratch");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("command");
+
+    const QByteArray cp1252("Caf\xE9,x\r\n");
+    QTest::newRow("Windows-1252 list") << cp1252 << u"Café,x"_s << QByteArray("Caf\xE9,x\r\n")
+                                       << u"Café"_s << u"x"_s;
+    QTest::newRow("Windows-1252 quotes and euro")
+            << cp1252 << u"“Q”,€ ‘x’"_s << QByteArray("\x93Q\x94,\x80 \x91x\x92\r\n")
+            << u"“Q”"_s << u"€ ‘x’"_s;
+    QTest::newRow("Windows-1252 list, line it cannot write")
+            << cp1252 << u"中,y"_s << QByteArray("\xE4\xB8\xAD,y\r\n") << u"中"_s << u"y"_s;
+    QTest::newRow("UTF-8 list") << QByteArray("Caf\xC3\xA9,x\r\n") << u"Café,x"_s
+                                << QByteArray("Caf\xC3\xA9,x\r\n") << u"Café"_s << u"x"_s;
+    QTest::newRow("UTF-8 list with byte-order mark")
+            << kBom + "Caf\xC3\xA9,x\r\n" << u"Café,x"_s << QByteArray("Caf\xC3\xA9,x\r\n")
+            << u"Café"_s << u"x"_s;
+}
+
+void TestStoreEncoding::scratchFileFollowsList()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, scratch);
+    QFETCH(QString, title);
+    QFETCH(QString, command);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writeBytes(folder.filePath("vantrel.ini"), list));
+    ShortcutStore store(folder.path());
+    const LoadResult loaded = store.LoadShortcutList();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+
+    QString titleOut;
+    QString commandOut;
+    store.SplitEntry(line, titleOut, commandOut);
+
+    QCOMPARE(readBytes(folder.filePath("temp")), scratch);
+    QCOMPARE(titleOut, title);
+    QCOMPARE(commandOut, command);
+}
+
+QTEST_GUILESS_MAIN(TestStoreEncoding)
+#include "tst_storeencoding.moc"
