@@ -1,0 +1,319 @@
+// The window at 32,767 entries, through the handlers a click runs, on the offscreen platform
+// with the window shown. Each timed step ends when the events it posted (the list view's
+// layout, the repaint) have been handled, as a user waits for them. The store's own save and
+// load run in the same program as the floor of the list-wide steps; a bare
+// QProcess::startDetached and a posix_spawn from the same process are the floors of a launch.
+
+#include "benchlist.h"
+#include "fakeservices.h"
+#include "form1.h"
+#include "qtservices.h"
+#include "ratioreport.h"
+#include "shortcutlistbox.h"
+#include "storebench.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+
+#include <memory>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+using namespace vantrel;
+using namespace vantrel::bench;
+
+namespace {
+
+constexpr int kMiddle = kFullList / 2;
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// One window on a program folder of its own, loaded, shown and expanded as a user has it when
+// editing. The clock is stopped so that no tick falls into a timed step.
+class BenchWindow
+{
+public:
+    explicit BenchWindow(const QStringList &lines, bool realLauncher = false)
+        : m_services{m_fakes.beeper, m_fakes.dialogs,
+                     realLauncher ? static_cast<Launcher &>(m_launcher) : m_fakes.launcher,
+                     m_fakes.clipboard, m_fakes.clock, m_folder.path()}
+    {
+        m_fakes.clock.readings = {QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
+        writeFile(m_folder.filePath(QLatin1String(kListFileName)), listBytes(lines));
+        form = std::make_unique<Form1>(m_services);
+        form->Form1Load();
+        form->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
+        form->showCentred();
+        form->Command16Click();
+        settle();
+        list = form->findChild<ShortcutListBox *>(QStringLiteral("ListShortcuts"));
+        title = form->findChild<QLineEdit *>(QStringLiteral("TxtShortName"));
+        path = form->findChild<QLineEdit *>(QStringLiteral("TxtPath"));
+    }
+
+    test::FakeServices &fakes() { return m_fakes; }
+
+    std::unique_ptr<Form1> form;
+    ShortcutListBox *list = nullptr;
+    QLineEdit *title = nullptr;
+    QLineEdit *path = nullptr;
+
+private:
+    QTemporaryDir m_folder{folderTemplate()};
+    test::FakeServices m_fakes;
+    QtLauncher m_launcher;
+    Services m_services;
+};
+
+void WindowForm1Load(benchmark::State &state)
+{
+    QTemporaryDir folder(folderTemplate());
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    test::FakeServices fakes;
+    const Services services = fakes.services(folder.path());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<Form1>(services);
+        state.ResumeTiming();
+        if (!form->Form1Load())
+            state.SkipWithError("start-up failed");
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Alternates the last entry between two texts, so that every refresh has a changed list to save.
+void changeLastEntry(ShortcutListBox *list, bool second)
+{
+    const int last = list->count() - 1;
+    list->removeAt(last);
+    list->insertAt(last, second ? lists().b.last() : lists().a.last());
+}
+
+void WindowRefreshChanged(benchmark::State &state)
+{
+    BenchWindow window(lists().a);
+    bool second = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        changeLastEntry(window.list, second);
+        second = !second;
+        settle();
+        state.ResumeTiming();
+        if (!window.form->RefreshLaunchBar().ok())
+            state.SkipWithError("the refresh failed");
+        settle();
+    }
+}
+
+void WindowRefreshEqual(benchmark::State &state)
+{
+    BenchWindow window(lists().a);
+    for (auto _ : state) {
+        window.form->Command15Click();
+        settle();
+    }
+}
+
+void WindowAddIt(benchmark::State &state)
+{
+    BenchWindow window(lists().a.mid(0, kFullList - 1));
+    window.title->setText(QStringLiteral("Added"));
+    bool second = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.path->setText(second ? QStringLiteral("c:\\b.exe") : QStringLiteral("c:\\a.exe"));
+        second = !second;
+        state.ResumeTiming();
+        window.form->Command11Click();
+        settle();
+        state.PauseTiming();
+        if (window.list->count() != kFullList || window.fakes().beeper.beeps != 0)
+            state.SkipWithError("Add It did not add");
+        window.list->removeAt(kFullList - 1);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void WindowMoveUp(benchmark::State &state)
+{
+    BenchWindow window(lists().a);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.list->setSelectedIndex(kMiddle);
+        settle();
+        state.ResumeTiming();
+        window.form->Command12Click();
+        settle();
+    }
+    if (window.list->selectedIndex() != kMiddle - 1)
+        state.SkipWithError("the entry did not move up");
+}
+
+void WindowMoveDown(benchmark::State &state)
+{
+    BenchWindow window(lists().a);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.list->setSelectedIndex(kMiddle);
+        settle();
+        state.ResumeTiming();
+        window.form->Command13Click();
+        settle();
+    }
+    if (window.list->selectedIndex() != kMiddle + 1)
+        state.SkipWithError("the entry did not move down");
+}
+
+void WindowDeleteConfirmed(benchmark::State &state)
+{
+    BenchWindow window(lists().a);
+    bool second = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Two neighbouring entries in turn, so that each delete leaves a list the file does not
+        // hold yet.
+        const int index = kMiddle + (second ? 1 : 0);
+        second = !second;
+        const QString deleted = window.list->entries().at(index);
+        window.fakes().dialogs.answers = {MsgBox::AnswerYes};
+        window.list->setSelectedIndex(index);
+        settle();
+        state.ResumeTiming();
+        window.form->Command14Click();
+        settle();
+        state.PauseTiming();
+        if (window.list->count() != kFullList - 1)
+            state.SkipWithError("the entry was not deleted");
+        window.list->insertAt(index, deleted);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+// The launches run in a process that shows the full list, so that every fork copies the same
+// address space. The launched processes come back to this process (a subreaper) and are reaped
+// outside the timed part.
+std::unique_ptr<BenchWindow> g_launchWindow;
+
+BenchWindow &launchWindow()
+{
+    if (!g_launchWindow) {
+        QStringList lines = lists().a;
+        lines[0] = QStringLiteral("True,/bin/true");
+        g_launchWindow = std::make_unique<BenchWindow>(lines, true);
+    }
+    return *g_launchWindow;
+}
+
+void reapOne()
+{
+    int status = 0;
+    while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void LaunchSlot(benchmark::State &state)
+{
+    BenchWindow &window = launchWindow();
+    for (auto _ : state) {
+        window.form->LaunchSlotClick(1);
+        state.PauseTiming();
+        reapOne();
+        state.ResumeTiming();
+    }
+}
+
+void FloorStartDetached(benchmark::State &state)
+{
+    launchWindow();
+    for (auto _ : state) {
+        if (!QProcess::startDetached(QStringLiteral("/bin/true"), {}))
+            state.SkipWithError("startDetached failed");
+        state.PauseTiming();
+        reapOne();
+        state.ResumeTiming();
+    }
+}
+
+void FloorPosixSpawn(benchmark::State &state)
+{
+    launchWindow();
+    char program[] = "/bin/true";
+    char *argv[] = {program, nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
+            state.SkipWithError("posix_spawn failed");
+        state.PauseTiming();
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    QApplication app(argc, argv);
+
+    auto ms = [](benchmark::internal::Benchmark *b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime();
+    };
+    auto us = [](benchmark::internal::Benchmark *b) {
+        b->Unit(benchmark::kMicrosecond)->UseRealTime();
+    };
+    ms(benchmark::RegisterBenchmark("StoreLoad", StoreLoad));
+    ms(benchmark::RegisterBenchmark("StoreSaveChanged", StoreSaveChanged));
+    ms(benchmark::RegisterBenchmark("StoreSaveEqual", StoreSaveEqual));
+    ms(benchmark::RegisterBenchmark("WindowForm1Load", WindowForm1Load));
+    ms(benchmark::RegisterBenchmark("WindowRefreshChanged", WindowRefreshChanged));
+    ms(benchmark::RegisterBenchmark("WindowRefreshEqual", WindowRefreshEqual));
+    ms(benchmark::RegisterBenchmark("WindowAddIt", WindowAddIt));
+    us(benchmark::RegisterBenchmark("WindowMoveUp", WindowMoveUp));
+    us(benchmark::RegisterBenchmark("WindowMoveDown", WindowMoveDown));
+    ms(benchmark::RegisterBenchmark("WindowDeleteConfirmed", WindowDeleteConfirmed));
+    us(benchmark::RegisterBenchmark("LaunchSlot", LaunchSlot));
+    us(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
+    us(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
+
+    const int result = runWithRatios(
+            argc, argv,
+            {
+                    {"WindowForm1Load", {"StoreLoad", "StoreSaveEqual", "StoreLoad"}, 0,
+                     "load, insert all lines, refresh with an unchanged file"},
+                    {"WindowRefreshChanged", {"StoreSaveChanged", "StoreLoad"}, 1.5,
+                     "refresh after a change: synced save, load, ten splits"},
+                    {"WindowRefreshEqual", {"StoreSaveEqual", "StoreLoad"}, 1.5,
+                     "refresh with nothing changed"},
+                    {"WindowAddIt", {"StoreSaveChanged", "StoreLoad"}, 1.5,
+                     "Add It on 32,766 entries, then its refresh"},
+                    {"WindowDeleteConfirmed", {"StoreSaveChanged", "StoreLoad"}, 0,
+                     "confirmed delete in the middle, then its refresh"},
+                    {"WindowMoveUp", {}, 0, "", 1e-3},
+                    {"WindowMoveDown", {}, 0, "", 1e-3},
+                    {"LaunchSlot", {"FloorStartDetached"}, 1.2,
+                     "slot 1 through SplitEntry and the real launcher"},
+                    {"FloorStartDetached", {"FloorPosixSpawn"}, 0,
+                     "the toolkit's detached start against the physical floor"},
+                    {"LaunchSlot", {"FloorPosixSpawn"}, 0, ""},
+            });
+    g_launchWindow.reset(); // while the application still exists
+    return result;
+}
