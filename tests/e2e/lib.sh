@@ -1,0 +1,342 @@
+# Shared steps of the end-to-end tests, sourced by each test script:
+#   source lib.sh; e2e_init <built vantrel> <source dir>; e2e_write_list ...; e2e_start_program
+# Each test gets its own X server (Xvfb picks a free display itself with -displayfd, so tests
+# running in parallel never share one), its own D-Bus session, and a temporary program folder
+# holding a copy of the built program (the executable links the project libraries statically,
+# so a copy runs). Everything is stopped and removed by the EXIT trap.
+#
+# Where the tests click. There is no window manager, so the window that xdotool finds is the
+# program's own top-level window: no frame and no caption bar, its top left corner is the top
+# left corner of the menu bar. The program places every control at pixels(twips) =
+# round(twips * dpi / 1440) in the area below the menu bar, and makes the window exactly that
+# area (7290 twips wide, outer height less 660 twips high) plus the menu bar. The X server has no
+# Xft.dpi resource and the Qt scaling variables are cleared, so Qt's logical resolution is 96 DPI,
+# 15 twips a pixel; e2e_wait_window checks that by the window's width, which must then be
+# pixels(7290). The menu bar's height is the window's height less pixels(2705 - 660) while the
+# window is collapsed, as it is when it first maps; the editor test checks it again against the
+# expanded height and against where the File menu opens (its popup starts at the menu bar's
+# lower edge). A control is clicked at the centre of its pixel rectangle, moved down by the menu
+# bar's height, relative to the window (xdotool mousemove --window), so the window's place on
+# the screen does not matter.
+#
+# Every wait polls with a timeout, and all waits of a script end by one overall deadline that
+# lies well inside CTest's TIMEOUT, so the EXIT trap always gets to clean up.
+
+set -euo pipefail
+
+E2E_DPI=96
+E2E_POLL=0.05
+E2E_WAIT=15      # seconds, the longest any one wait may take
+E2E_BUDGET=45    # seconds for the whole script
+
+# Printing ---------------------------------------------------------------------------------------
+
+check() { printf 'CHECK %s\n' "$*"; }
+pass() { printf '  ok: %s\n' "$*"; }
+fail()
+{
+    printf 'FAIL: %s\n' "$*" >&2
+    if [ -n "${E2E_TMP:-}" ] && [ -s "$E2E_TMP/vantrel.out" ]; then
+        printf -- '--- program output ---\n' >&2
+        cat "$E2E_TMP/vantrel.out" >&2
+    fi
+    exit 1
+}
+
+# Waiting ----------------------------------------------------------------------------------------
+
+# Microseconds since the epoch.
+e2e_now() { local t=${EPOCHREALTIME/./}; echo "$t"; }
+
+# e2e_wait_for SECONDS DESCRIPTION COMMAND...: runs COMMAND every E2E_POLL seconds until it
+# succeeds; fails the test with DESCRIPTION when SECONDS (or the script's budget) run out.
+e2e_wait_for()
+{
+    local seconds=$1 what=$2
+    shift 2
+    local until=$(($(e2e_now) + seconds * 1000000))
+    [ "$until" -le "$E2E_DEADLINE" ] || until=$E2E_DEADLINE
+    while ! "$@"; do
+        [ "$(e2e_now)" -lt "$until" ] || fail "timed out waiting for $what"
+        sleep "$E2E_POLL"
+    done
+}
+
+# Tools ------------------------------------------------------------------------------------------
+
+e2e_missing_tools()
+{
+    local tool
+    for tool in Xvfb xdotool xclip dbus-daemon; do
+        command -v "$tool" >/dev/null 2>&1 || printf '%s ' "$tool"
+    done
+}
+
+# Finds the tools; as root, installs what is missing with the project's setup script (one
+# installation at a time, other tests wait on the lock); otherwise, or if that fails, the test
+# fails: it never skips.
+e2e_require_tools()
+{
+    local missing
+    missing=$(e2e_missing_tools)
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        fail "missing: $missing(install them with: bash scripts/setup)"
+    fi
+    echo "installing the missing $missing with scripts/setup"
+    flock "$(dirname "$E2E_EXE")/e2e-setup.lock" bash "$E2E_SOURCE/scripts/setup" </dev/null \
+        || fail "scripts/setup could not install $missing"
+    missing=$(e2e_missing_tools)
+    [ -z "$missing" ] || fail "still missing after scripts/setup: $missing"
+}
+
+# Set-up and clean-up ----------------------------------------------------------------------------
+
+e2e_cleanup()
+{
+    local status=$?
+    set +e
+    if [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+        kill "$E2E_PID" 2>/dev/null
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$E2E_PID" 2>/dev/null
+        wait "$E2E_PID" 2>/dev/null
+    fi
+    [ -n "${E2E_DBUS_PID:-}" ] && kill "$E2E_DBUS_PID" 2>/dev/null
+    if [ -n "${E2E_XVFB_PID:-}" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+    exit "$status"
+}
+
+# e2e_init EXECUTABLE SOURCE_DIR: checks the tools, makes the temporary folders, starts the X
+# server and the D-Bus session and sets the environment the program will run in.
+e2e_init()
+{
+    [ $# -eq 2 ] || fail "usage: $0 <vantrel executable> <source dir>"
+    E2E_EXE=$1
+    E2E_SOURCE=$2
+    [ -x "$E2E_EXE" ] || fail "no executable at $E2E_EXE"
+    E2E_DEADLINE=$(($(e2e_now) + E2E_BUDGET * 1000000))
+    E2E_PID=""
+    E2E_DBUS_PID=""
+    E2E_XVFB_PID=""
+    E2E_TMP=""
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+
+    e2e_require_tools
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-e2e.XXXXXX")
+    mkdir -m 0700 "$E2E_TMP/home" "$E2E_TMP/runtime"
+    E2E_DIR=$E2E_TMP/program
+    mkdir "$E2E_DIR"
+    cp "$E2E_EXE" "$E2E_DIR/vantrel"
+    E2E_LIST=$E2E_DIR/vantrel.ini
+    E2E_SCRATCH=$E2E_DIR/temp
+
+    e2e_set_environment
+    e2e_start_xvfb
+    e2e_start_dbus
+}
+
+e2e_set_environment()
+{
+    export HOME=$E2E_TMP/home
+    export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+    export XDG_CACHE_HOME=$HOME/.cache
+    export QT_QPA_PLATFORM=xcb
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI \
+        QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME LANGUAGE
+    # The caption clock follows the locale; a US English one where the system has it.
+    if locale -a 2>/dev/null | grep -qix 'en_US.utf-\?8'; then
+        E2E_LOCALE=en_US.UTF-8
+    else
+        E2E_LOCALE=C.UTF-8
+    fi
+    export LANG=$E2E_LOCALE LC_ALL=$E2E_LOCALE
+}
+
+e2e_start_xvfb()
+{
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$E2E_DPI" -nolisten tcp -noreset \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_xvfb_ready()
+    {
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+        grep -qx '[0-9][0-9]*' "$E2E_TMP/display"
+    }
+    e2e_wait_for "$E2E_WAIT" "Xvfb to report its display" e2e_xvfb_ready
+    export DISPLAY=:$(cat "$E2E_TMP/display")
+    echo "X server on display $DISPLAY"
+}
+
+# Qt looks for a session bus at start; without one, libdbus would autolaunch a bus daemon tied to
+# this display that outlives the test. A private bus keeps the test to itself.
+e2e_start_dbus()
+{
+    dbus-daemon --session --fork --nosyslog --print-address=3 --print-pid=4 \
+        3>"$E2E_TMP/dbus.address" 4>"$E2E_TMP/dbus.pid" </dev/null \
+        || fail "dbus-daemon did not start"
+    E2E_DBUS_PID=$(cat "$E2E_TMP/dbus.pid")
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/dbus.address")
+}
+
+# The program ------------------------------------------------------------------------------------
+
+# e2e_write_list LINE...: the list file with one entry a line, each ended by CR LF.
+e2e_write_list()
+{
+    if [ $# -eq 0 ]; then
+        : >"$E2E_LIST"
+    else
+        printf '%s\r\n' "$@" >"$E2E_LIST"
+    fi
+}
+
+# Starts the program from its temporary folder, from a working folder that is not the program
+# folder (the list lives beside the executable, wherever the program is started from).
+e2e_start_program()
+{
+    mkdir -p "$E2E_TMP/cwd"
+    (cd "$E2E_TMP/cwd" && exec "$E2E_DIR/vantrel" </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
+    E2E_PID=$!
+}
+
+e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }
+
+# e2e_find_visible SEARCH-ARGS...: prints the first visible window that xdotool finds.
+e2e_find_visible()
+{
+    xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1
+}
+
+# Waits until the main window maps; sets E2E_WIN and the window's geometry (E2E_X, E2E_Y, E2E_W,
+# E2E_H) and E2E_MENU_H, the height of the menu bar.
+e2e_wait_window()
+{
+    E2E_WIN=""
+    e2e_window_mapped()
+    {
+        e2e_running || fail "the program ended before its window showed"
+        E2E_WIN=$(e2e_find_visible --class '^vantrel$')
+        [ -n "$E2E_WIN" ]
+    }
+    e2e_wait_for "$E2E_WAIT" "the window to show" e2e_window_mapped
+    e2e_geometry
+    [ "$E2E_W" -eq "$(e2e_px 7290)" ] \
+        || fail "window is $E2E_W pixels wide, not pixels(7290) at $E2E_DPI DPI: click points would be off"
+    E2E_MENU_H=$((E2E_H - $(e2e_px $((2705 - 660)))))
+    [ "$E2E_MENU_H" -ge 10 ] && [ "$E2E_MENU_H" -le 80 ] \
+        || fail "window height $E2E_H leaves an implausible menu bar of $E2E_MENU_H pixels"
+    echo "window $E2E_WIN at $E2E_X,$E2E_Y, $E2E_W x $E2E_H pixels, menu bar $E2E_MENU_H pixels"
+}
+
+# e2e_geometry [WINDOW]: E2E_X, E2E_Y, E2E_W, E2E_H of the window (the main one by default).
+e2e_geometry()
+{
+    local key value
+    while IFS='=' read -r key value; do
+        case $key in
+            X) E2E_X=$value ;;
+            Y) E2E_Y=$value ;;
+            WIDTH) E2E_W=$value ;;
+            HEIGHT) E2E_H=$value ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "${1:-$E2E_WIN}")
+}
+
+e2e_title() { xdotool getwindowname "${1:-$E2E_WIN}"; }
+
+# e2e_px TWIPS: pixels, rounded the way the program rounds them.
+e2e_px() { echo $((($1 * E2E_DPI * 2 + 1440) / 2880)); }
+
+# e2e_click LEFT TOP WIDTH HEIGHT [CLICKS]: clicks the control at that place (twips, in the area
+# below the menu bar) at its centre; CLICKS 2 makes a double-click.
+e2e_click()
+{
+    local x=$(($(e2e_px "$1") + $(e2e_px "$3") / 2))
+    local y=$((E2E_MENU_H + $(e2e_px "$2") + $(e2e_px "$4") / 2))
+    xdotool mousemove --window "$E2E_WIN" "$x" "$y"
+    if [ "${5:-1}" -eq 2 ]; then
+        xdotool click --repeat 2 --delay 60 1
+    else
+        xdotool click 1
+    fi
+}
+
+# e2e_click_slot N: the launch button of slot N (1..10).
+e2e_click_slot()
+{
+    local lefts=(120 1560 3000 4440 5880) n=$1
+    local top=120
+    [ "$n" -le 5 ] || top=720
+    e2e_click "${lefts[$(((n - 1) % 5))]}" "$top" 1215 495
+}
+
+e2e_click_show_details() { e2e_click 120 1440 1215 255; } # Command16; Command17 once expanded
+e2e_click_short_name() { e2e_click 120 3960 1215 285; }   # TxtShortName
+e2e_click_path() { e2e_click 1560 3960 5415 285; }        # TxtPath
+e2e_click_add_it() { e2e_click 1560 4320 5415 375; }      # Command11
+e2e_double_click_notice() { e2e_click 1560 1320 5535 495 2; } # Label1
+
+# e2e_wait_exit: waits for the program to end; sets E2E_STATUS to its exit status.
+e2e_wait_exit()
+{
+    e2e_wait_for "$E2E_WAIT" "the program to end" eval '! e2e_running'
+    E2E_STATUS=0
+    wait "$E2E_PID" || E2E_STATUS=$?
+    E2E_PID=""
+}
+
+# Files ------------------------------------------------------------------------------------------
+
+# e2e_file_is PATH LINE...: the file holds exactly these lines, each ended by CR LF.
+e2e_file_is()
+{
+    local path=$1
+    shift
+    [ -f "$path" ] || return 1
+    if [ $# -eq 0 ]; then
+        [ ! -s "$path" ]
+    else
+        cmp -s "$path" <(printf '%s\r\n' "$@")
+    fi
+}
+
+# Shows a file's bytes for a failure message.
+e2e_bytes() { od -c "$1" 2>&1 | head -n 20; }
+
+# The caption clock ------------------------------------------------------------------------------
+
+# e2e_caption_matches TITLE: the title is the caption clock's text for now or for a moment up to
+# two seconds ago (the caption is rebuilt once a second, and a day may have ended in between):
+# "Vantrel", four blanks, the day name, three blanks, the short date, a blank and the long time
+# (no time at exactly midnight), six blanks, "Week Number: " and the week (weeks begin on
+# Sunday, week 1 holds 1 January).
+e2e_caption_matches()
+{
+    local title=$1 now stamp day date time week yday jan1 re nnbsp=$'\u202f'
+    now=$(date +%s)
+    for stamp in "$now" $((now - 1)) $((now - 2)); do
+        day=$(LC_ALL=C date -d "@$stamp" +%a)
+        yday=$(date -d "@$stamp" +%-j)
+        jan1=$(date -d "$(date -d "@$stamp" +%Y)-01-01" +%w)
+        week=$(((yday - 1 + jan1) / 7 + 1))
+        if [ "$E2E_LOCALE" = en_US.UTF-8 ]; then
+            date=$(date -d "@$stamp" +%-m/%-d/%y)
+            time="[0-9]{1,2}:[0-9]{2}:[0-9]{2}( |${nnbsp})(AM|PM)"
+        else
+            date=$(LC_ALL=C date -d "@$stamp" '+%-d %b %Y')
+            time="[0-9]{2}:[0-9]{2}:[0-9]{2}"
+        fi
+        re="^Vantrel    ${day}   ${date}( ${time})?      Week Number: ${week}\$"
+        [[ $title =~ $re ]] && return 0
+    done
+    echo "  the caption \"$title\" does not match ${re}" >&2
+    return 1
+}
