@@ -1,0 +1,123 @@
+#pragma once
+
+// A Form1 on recording fakes, with its own program folder, for the window tests.
+
+#include "../fakes/fakeservices.h"
+#include "form1.h"
+#include "shortcutlistbox.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace vantrel::test {
+
+class FormRig
+{
+public:
+    FormRig()
+    {
+        // A fixed reading, should a timer tick come while a test waits for the window.
+        fakes.clock.readings = {QDateTime(QDate(2024, 1, 9), QTime(10, 0))};
+        form = std::make_unique<Form1>(fakes.services(folder.path()));
+    }
+    FormRig(const FormRig &) = delete;
+    FormRig &operator=(const FormRig &) = delete;
+
+    bool valid() const { return folder.isValid(); }
+    QString listPath() const { return folder.filePath(QStringLiteral("vantrel.ini")); }
+    QString scratchPath() const { return folder.filePath(QStringLiteral("temp")); }
+
+    bool writeList(const QByteArray &bytes) const
+    {
+        QFile file(listPath());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray listBytes() const
+    {
+        QFile file(listPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray("<no list file>");
+        return file.readAll();
+    }
+
+    /// Takes every write bit off the list file: the program then counts it as read-only.
+    bool makeListReadOnly() const { return ::chmod(QFile::encodeName(listPath()), 0444) == 0; }
+
+    /// Writes \a bytes as the list file, then runs start-up.
+    bool startWith(const QByteArray &bytes)
+    {
+        return writeList(bytes) && form->Form1Load();
+    }
+
+    /// Shows the window and waits until it can take mouse clicks.
+    bool show()
+    {
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    QPushButton *button(const QString &name) const
+    {
+        return form->findChild<QPushButton *>(name);
+    }
+    QLineEdit *box(const QString &name) const { return form->findChild<QLineEdit *>(name); }
+    ShortcutListBox *list() const
+    {
+        return form->findChild<ShortcutListBox *>(QStringLiteral("ListShortcuts"));
+    }
+
+    /// Captions of Command1..Command10, in slot order.
+    QStringList captions() const
+    {
+        QStringList result;
+        for (int slot = 1; slot <= 10; ++slot)
+            result.append(button(QStringLiteral("Command%1").arg(slot))->text());
+        return result;
+    }
+
+    /// Command lines the launcher was asked for that are not empty; an empty one starts nothing.
+    QStringList startedCommands() const
+    {
+        QStringList result;
+        for (const QString &line : fakes.launcher.started)
+            if (!line.isEmpty())
+                result.append(line);
+        return result;
+    }
+
+    QTemporaryDir folder;
+    FakeServices fakes;
+    std::unique_ptr<Form1> form;
+};
+
+/// The ten captions: \a titles first, then "" for every slot left.
+inline QStringList slotCaptions(QStringList titles)
+{
+    while (titles.size() < 10)
+        titles.append(QString());
+    return titles;
+}
+
+/// The bytes a save writes for \a entries: each one followed by CR LF.
+inline QByteArray listFileBytes(const QStringList &entries)
+{
+    QByteArray bytes;
+    for (const QString &entry : entries)
+        bytes += entry.toUtf8() + "\r\n";
+    return bytes;
+}
+
+} // namespace vantrel::test

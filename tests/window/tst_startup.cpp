@@ -1,0 +1,269 @@
+// Start-up and File > Exit: what the window shows after loading the list file, what the file
+// holds afterwards, and what happens when the list file cannot be written.
+
+#include "formrig.h"
+
+#include <QAction>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+QStringList numbered(const QString &pattern, int count)
+{
+    QStringList result;
+    for (int i = 1; i <= count; ++i)
+        result.append(pattern.arg(i));
+    return result;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp_data();
+    void startUp();
+    void startWithoutListFileCreatesEmptyFileOnly();
+    void startsCollapsedWithPanelBelowEdge();
+    void secondLineEmpty();
+    void readOnlyListFileStopsStartUp();
+    void exitWritesList_data();
+    void exitWritesList();
+    void exitFromMenuItemSaves();
+    void exitWithReadOnlyListKeepsWindow();
+};
+
+void TestStartup::startUp_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("0 entries") << QByteArray() << QStringList() << slotCaptions({})
+                               << QByteArray() << 1;
+    QTest::newRow("3 entries, last line without line end")
+            << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList{"A,1", "B,2", "C,3"}
+            << slotCaptions({"A", "B", "C"}) << QByteArray("A,1\r\nB,2\r\nC,3\r\n") << 0;
+
+    const QStringList twelve = numbered(QStringLiteral("Title %1,/usr/bin/prog%1"), 12);
+    QTest::newRow("12 entries") << listFileBytes(twelve) << twelve
+                                << numbered(QStringLiteral("Title %1"), 10)
+                                << listFileBytes(twelve) << 0;
+    QTest::newRow("12 entries with lone LF line ends")
+            << twelve.join(u'\n').toUtf8() << twelve << numbered(QStringLiteral("Title %1"), 10)
+            << listFileBytes(twelve) << 0;
+}
+
+void TestStartup::startUp()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, captions);
+    QFETCH(QByteArray, rewritten);
+    QFETCH(int, beeps);
+    FormRig rig;
+    QVERIFY(rig.valid());
+
+    QVERIFY(rig.startWith(fileBytes));
+
+    QCOMPARE(rig.list()->entries(), entries);
+    QCOMPARE(rig.captions(), captions);
+    QCOMPARE(rig.listBytes(), rewritten);
+    QCOMPARE(rig.fakes.beeper.beeps, beeps);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(rig.startedCommands(), QStringList());
+    QCOMPARE(rig.form->windowTitle(), QStringLiteral("Vantrel"));
+    // The refresh at the end of start-up leaves the last entry selected.
+    QCOMPARE(rig.list()->selectedIndex(), int(entries.size()) - 1);
+}
+
+void TestStartup::startWithoutListFileCreatesEmptyFileOnly()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(!QFileInfo::exists(rig.listPath()));
+
+    QVERIFY(rig.form->Form1Load());
+
+    QCOMPARE(rig.list()->count(), 0);
+    QCOMPARE(rig.captions(), slotCaptions({}));
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    const QFileInfo listFile(rig.listPath());
+    QVERIFY(listFile.isFile());
+    QCOMPARE(listFile.size(), qint64(0));
+    QVERIFY(!QFileInfo::exists(rig.scratchPath()));
+    QCOMPARE(QDir(rig.folder.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vantrel.ini"});
+    QCOMPARE(rig.form->windowTitle(), QStringLiteral("Vantrel"));
+}
+
+void TestStartup::startsCollapsedWithPanelBelowEdge()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
+
+    QCOMPARE(rig.form->outerWidthTwips(), 7380);
+    QCOMPARE(rig.form->outerHeightTwips(), 2705);
+    QCOMPARE(rig.form->windowTitle(), QStringLiteral("Vantrel"));
+
+    const QWidget *client = rig.form->centralWidget();
+    QVERIFY(client);
+    const int lowerEdge = client->height();
+    auto control = [&](const char *name) {
+        QWidget *found = rig.form->findChild<QWidget *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no control %s", name);
+        return found;
+    };
+    for (const char *inView : {"Label1", "Command16", "Command1", "Command5", "Command6",
+                               "Command10"}) {
+        QWidget *widget = control(inView);
+        QVERIFY(widget);
+        QVERIFY2(widget->geometry().bottom() < lowerEdge, inView);
+        QVERIFY2(client->rect().contains(widget->geometry()), inView);
+    }
+    for (const char *hidden : {"Command17", "ListShortcuts", "Command12", "Command13",
+                               "Command14", "Command15", "Label2", "Label3", "TxtShortName",
+                               "TxtPath", "Command18", "Command11"}) {
+        QWidget *widget = control(hidden);
+        QVERIFY(widget);
+        QVERIFY2(widget->geometry().top() >= lowerEdge, hidden);
+    }
+}
+
+void TestStartup::secondLineEmpty()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+
+    QVERIFY(rig.startWith("A,1\r\n\r\nB,2"));
+
+    QCOMPARE(rig.list()->entries(), (QStringList{"A,1", "", "B,2"}));
+    QCOMPARE(rig.captions(), slotCaptions({"A", "", "B"}));
+    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\n\r\nB,2\r\n"));
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+void TestStartup::readOnlyListFileStopsStartUp()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    const QByteArray bytes("A,1\r\nB,2");
+    QVERIFY(rig.writeList(bytes));
+    QVERIFY(rig.makeListReadOnly());
+
+    QVERIFY(!rig.form->Form1Load());
+
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(rig.listBytes(), bytes);
+    QCOMPARE(rig.list()->count(), 0);
+    QCOMPARE(rig.captions(), slotCaptions({}));
+    QCOMPARE(rig.fakes.beeper.beeps, 0); // start-up went no further than reading the list
+    QVERIFY(!QFileInfo::exists(rig.scratchPath()));
+}
+
+void TestStartup::exitWritesList_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QByteArray>("changedOnDisk");
+    QTest::addColumn<QByteArray>("written");
+
+    // What start-up left on disk is replaced behind the window's back, so only a save by Exit
+    // can bring back the window's list.
+    QTest::newRow("three entries") << QByteArray("A,1\r\nB,2\r\nC,3") << QByteArray("other\r\n")
+                                   << QByteArray("A,1\r\nB,2\r\nC,3\r\n");
+    QTest::newRow("empty entry kept") << QByteArray("A,1\r\n\r\nB,2\r\n")
+                                      << QByteArray("other\r\n")
+                                      << QByteArray("A,1\r\n\r\nB,2\r\n");
+    QTest::newRow("empty list gives 0 bytes") << QByteArray() << QByteArray("other\r\n")
+                                              << QByteArray();
+}
+
+void TestStartup::exitWritesList()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QByteArray, changedOnDisk);
+    QFETCH(QByteArray, written);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(fileBytes));
+    QVERIFY(rig.show());
+    QVERIFY(rig.writeList(changedOnDisk));
+
+    rig.form->ExitClick();
+
+    QCOMPARE(rig.listBytes(), written);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QVERIFY(!rig.form->isVisible());
+}
+
+void TestStartup::exitFromMenuItemSaves()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
+    QVERIFY(rig.show());
+    // A move changes only the window's list until something saves it.
+    rig.list()->setSelectedIndex(2);
+    rig.form->Command12Click();
+    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nB,2\r\nC,3\r\n"));
+
+    QAction *exit = rig.form->findChild<QAction *>(QStringLiteral("Exit"));
+    QVERIFY(exit);
+    QCOMPARE(exit->text(), QStringLiteral("Exit"));
+    exit->trigger();
+
+    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nC,3\r\nB,2\r\n"));
+    QVERIFY(!rig.form->isVisible());
+
+    // The next start shows the saved order.
+    FormRig next;
+    QVERIFY(next.valid());
+    QVERIFY(next.startWith(rig.listBytes()));
+    QCOMPARE(next.captions(), slotCaptions({"A", "C", "B"}));
+}
+
+void TestStartup::exitWithReadOnlyListKeepsWindow()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
+    QVERIFY(rig.show());
+    rig.list()->setSelectedIndex(1);
+    rig.form->Command13Click(); // A, C, B in the window only
+    QVERIFY(rig.makeListReadOnly());
+
+    rig.form->ExitClick();
+
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(box.flags, 0);
+    QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
+    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nB,2\r\nC,3\r\n"));
+    QCOMPARE(rig.list()->entries(), (QStringList{"A,1", "C,3", "B,2"}));
+    QVERIFY(rig.form->isVisible());
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+
+    // Once the file can be written again, a second Exit saves the window's list.
+    QVERIFY(::chmod(QFile::encodeName(rig.listPath()), 0644) == 0);
+    rig.form->ExitClick();
+    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nC,3\r\nB,2\r\n"));
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
