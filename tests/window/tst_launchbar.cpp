@@ -1,0 +1,232 @@
+// The launch bar: what a slot click starts, where it leaves the selection, when it beeps, and
+// what "Button It, Refresh It" writes and captions.
+
+#include "formrig.h"
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const QByteArray kThree("A,/usr/bin/alpha\r\nB,/usr/bin/beta --fast\r\nC,/usr/bin/gamma\r\n");
+
+QByteArray twelveEntries()
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 12; ++i)
+        bytes += "T" + QByteArray::number(i) + ",/usr/bin/prog" + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TestLaunchBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void slotClick_data();
+    void slotClick();
+    void slotButtonsClickedWithMouse();
+    void entriesPastTenHaveNoSlot();
+    void moveWithoutRefreshStartsMovedEntry();
+    void refreshSelectsLastEntry();
+    void refreshOfEmptyListBeepsAndLeavesFile();
+    void refreshWithReadOnlyListReportsOnce();
+};
+
+void TestLaunchBar::slotClick_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<int>("selectedBefore");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("slot 1") << kThree << 2 << 1 << QStringList{"/usr/bin/alpha"} << 0 << 0;
+    QTest::newRow("slot 2, command with an argument")
+            << kThree << 0 << 2 << QStringList{"/usr/bin/beta --fast"} << 1 << 0;
+    QTest::newRow("slot 3") << kThree << 0 << 3 << QStringList{"/usr/bin/gamma"} << 2 << 0;
+    QTest::newRow("slot 4 past the end") << kThree << 1 << 4 << QStringList() << 1 << 1;
+    QTest::newRow("slot 10 past the end, nothing selected")
+            << kThree << -1 << 10 << QStringList() << -1 << 1;
+    QTest::newRow("slot 1 of an empty list") << QByteArray() << -1 << 1 << QStringList() << -1 << 1;
+    QTest::newRow("entry without a comma")
+            << QByteArray("A,/usr/bin/alpha\r\nNotes\r\n") << 0 << 2 << QStringList() << 1 << 0;
+    QTest::newRow("empty entry") << QByteArray("A,/usr/bin/alpha\r\n\r\nC,/usr/bin/gamma\r\n")
+                                 << 0 << 2 << QStringList() << 1 << 0;
+    QTest::newRow("empty title still starts")
+            << QByteArray(",/usr/bin/untitled\r\n") << -1 << 1
+            << QStringList{"/usr/bin/untitled"} << 0 << 0;
+    QTest::newRow("text after a second comma is not started")
+            << QByteArray("A,/usr/bin/alpha,extra\r\n") << -1 << 1
+            << QStringList{"/usr/bin/alpha"} << 0 << 0;
+    QTest::newRow("entry ending with its comma") << QByteArray("A,\r\nB,/usr/bin/beta\r\n") << 1
+                                                 << 1 << QStringList() << 0 << 0;
+    QTest::newRow("slot 10 of twelve") << twelveEntries() << 0 << 10
+                                       << QStringList{"/usr/bin/prog10"} << 9 << 0;
+}
+
+void TestLaunchBar::slotClick()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(int, selectedBefore);
+    QFETCH(int, slot);
+    QFETCH(QStringList, started);
+    QFETCH(int, selectedAfter);
+    QFETCH(int, beeps);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(fileBytes));
+    QVERIFY(rig.list()->setSelectedIndex(selectedBefore));
+    const int beepsAtStart = rig.fakes.beeper.beeps;
+    const QByteArray onDisk = rig.listBytes();
+    const QStringList captions = rig.captions();
+
+    rig.form->LaunchSlotClick(slot);
+
+    // Empty command lines start nothing; whatever the launcher was asked for beyond them is
+    // the entry's command and nothing else (never a whole line without a comma).
+    QCOMPARE(rig.startedCommands(), started);
+    QCOMPARE(rig.box(QStringLiteral("TxtCommandNumber"))->text(), QString::number(slot));
+    QCOMPARE(rig.list()->selectedIndex(), selectedAfter);
+    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(rig.listBytes(), onDisk);
+    QCOMPARE(rig.captions(), captions);
+}
+
+void TestLaunchBar::slotButtonsClickedWithMouse()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.show());
+
+    for (const char *name : {"Command3", "Command1", "Command2", "Command5"}) {
+        QPushButton *button = rig.button(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    QCOMPARE(rig.startedCommands(),
+             (QStringList{"/usr/bin/gamma", "/usr/bin/alpha", "/usr/bin/beta --fast"}));
+    QCOMPARE(rig.fakes.beeper.beeps, 1); // Command5: slot 5 of a three-entry list
+    QCOMPARE(rig.box(QStringLiteral("TxtCommandNumber"))->text(), QStringLiteral("5"));
+    QCOMPARE(rig.list()->selectedIndex(), 1); // left by Command2; the beep moved nothing
+    QVERIFY(!rig.box(QStringLiteral("TxtCommandNumber"))->isVisible());
+}
+
+void TestLaunchBar::entriesPastTenHaveNoSlot()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(twelveEntries()));
+
+    QCOMPARE(rig.list()->count(), 12);
+    QStringList titles;
+    for (int i = 1; i <= 10; ++i)
+        titles.append(QStringLiteral("T%1").arg(i));
+    QCOMPARE(rig.captions(), titles);
+    QCOMPARE(rig.listBytes(), twelveEntries());
+
+    for (int slot = 1; slot <= 10; ++slot)
+        rig.form->LaunchSlotClick(slot);
+    QStringList commands;
+    for (int i = 1; i <= 10; ++i)
+        commands.append(QStringLiteral("/usr/bin/prog%1").arg(i));
+    QCOMPARE(rig.startedCommands(), commands);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+void TestLaunchBar::moveWithoutRefreshStartsMovedEntry()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.list()->setSelectedIndex(1));
+
+    rig.form->Command12Click(); // B moves up to the first place
+
+    QCOMPARE(rig.captions(), slotCaptions({"A", "B", "C"}));
+    rig.form->LaunchSlotClick(1);
+    QCOMPARE(rig.startedCommands(), QStringList{"/usr/bin/beta --fast"});
+    QCOMPARE(rig.listBytes(), kThree);
+
+    rig.form->Command15Click();
+
+    QCOMPARE(rig.captions(), slotCaptions({"B", "A", "C"}));
+    QCOMPARE(rig.listBytes(),
+             QByteArray("B,/usr/bin/beta --fast\r\nA,/usr/bin/alpha\r\nC,/usr/bin/gamma\r\n"));
+    rig.form->LaunchSlotClick(2);
+    QCOMPARE(rig.startedCommands(), (QStringList{"/usr/bin/beta --fast", "/usr/bin/alpha"}));
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+void TestLaunchBar::refreshSelectsLastEntry()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.show());
+    QVERIFY(rig.list()->setSelectedIndex(0));
+    // Captions come from the file the refresh writes, so stale ones must be replaced.
+    rig.button(QStringLiteral("Command2"))->setText(QStringLiteral("stale"));
+
+    QTest::mouseClick(rig.button(QStringLiteral("Command15")), Qt::LeftButton);
+
+    QCOMPARE(rig.list()->selectedIndex(), 2);
+    QCOMPARE(rig.list()->selectedText(), QStringLiteral("C,/usr/bin/gamma"));
+    QCOMPARE(rig.captions(), slotCaptions({"A", "B", "C"}));
+    QCOMPARE(rig.listBytes(), kThree);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+}
+
+void TestLaunchBar::refreshOfEmptyListBeepsAndLeavesFile()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(QByteArray()));
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    // Another program writes the list file while the window's list is empty.
+    const QByteArray written("X,/usr/bin/x\r\n");
+    QVERIFY(rig.writeList(written));
+    rig.button(QStringLiteral("Command1"))->setText(QStringLiteral("stale"));
+
+    rig.form->Command15Click();
+
+    QCOMPARE(rig.fakes.beeper.beeps, 2);
+    QCOMPARE(rig.listBytes(), written);
+    QCOMPARE(rig.captions(), slotCaptions({}));
+    QCOMPARE(rig.list()->count(), 0);
+    QVERIFY(!QFileInfo::exists(rig.scratchPath()));
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+}
+
+void TestLaunchBar::refreshWithReadOnlyListReportsOnce()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.list()->setSelectedIndex(2));
+    rig.form->Command12Click(); // A, C, B in the window only
+    QVERIFY(rig.makeListReadOnly());
+
+    rig.form->Command15Click();
+
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
+    QCOMPARE(rig.list()->entries(),
+             (QStringList{"A,/usr/bin/alpha", "C,/usr/bin/gamma", "B,/usr/bin/beta --fast"}));
+    QCOMPARE(rig.listBytes(), kThree);
+    QCOMPARE(rig.captions(), slotCaptions({})); // cleared before the save failed
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+QTEST_MAIN(TestLaunchBar)
+#include "tst_launchbar.moc"
