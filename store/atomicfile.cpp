@@ -221,6 +221,15 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes)
     return {};
 }
 
+void removeInterruptedSave(const QString &path)
+{
+    // The same name replaceFileContent gives the new content before moving it over the file.
+    const QByteArray target = resolvedPath(QFile::encodeName(path));
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray temporary = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".saving";
+    ::unlink(temporary.constData());
+}
+
 bool removeFile(const QString &path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0;

@@ -22,6 +22,10 @@ QString readWholeFile(const QString &path, QByteArray *bytes);
 /// syncs the data and then the folder, and leaves no temporary file behind.
 QString replaceFileContent(const QString &path, const QByteArray &bytes);
 
+/// Removes the file that a save of \a path killed just before its rename may have left beside
+/// it. Does nothing when there is none.
+void removeInterruptedSave(const QString &path);
+
 /// Deletes, then writes \a bytes to \a path with plain appends; used for the scratch file,
 /// which holds nothing worth keeping.
 bool removeFile(const QString &path);

@@ -55,8 +55,10 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 
     // The same bytes again need no write, and no sync that the user would wait for.
     QByteArray current;
-    if (readWholeFile(path, &current).isEmpty() && current == bytes)
+    if (readWholeFile(path, &current).isEmpty() && current == bytes) {
+        removeInterruptedSave(path);
         return result;
+    }
 
     result.error = replaceFileContent(path, bytes);
     if (result.ok())
