@@ -2,9 +2,11 @@
 # Start-up and the launch bar in a real window: the caption before and after the first tick, the
 # collapsed size, the list file rewritten with CR LF, the scratch file, and a click on slot 1
 # starting its command.
-# Usage: launch.sh <vantrel executable> <source dir>
+# Usage: launch.sh <vantrel executable> <source dir> <titlewatch executable>
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@"
+[ $# -eq 3 ] || fail "usage: $0 <vantrel executable> <source dir> <titlewatch executable>"
+e2e_init "$1" "$2"
+e2e_watch_titles "$3"
 
 marker=$E2E_TMP/touched-by-slot-1
 # The last line has no line end, as a hand-edited list may have.
@@ -15,8 +17,16 @@ e2e_wait_window
 
 check "the caption is \"Vantrel\" when the window first shows"
 title=$(e2e_title)
-[ "$title" = "Vantrel" ] || fail "the first caption is \"$title\""
-pass "\"$title\""
+first=$(e2e_titles | head -n 1)
+[ "$first" = "Vantrel" ] || fail "the window's first title is \"$first\""
+if [ "$title" = "Vantrel" ]; then
+    pass "\"$title\", read with xdotool as the window showed"
+else
+    # A loaded machine may let the first tick come before xdotool finds the window.
+    e2e_caption_matches "$title" \
+        || fail "the caption read when the window showed is \"$title\" (found $E2E_MAPPED_MS ms after the start)"
+    pass "\"Vantrel\" first; xdotool read the first tick's \"$title\" (window found $E2E_MAPPED_MS ms after the start)"
+fi
 
 check "the window is collapsed: pixels(7290) wide, the launch bar, Label1 and Show Details high"
 [ "$E2E_W" -eq "$(e2e_px 7290)" ] || fail "width $E2E_W"
@@ -53,6 +63,11 @@ e2e_wait_for "$E2E_WAIT" "the first tick" eval '[ "$(e2e_title)" != Vantrel ]'
 title=$(e2e_title)
 e2e_caption_matches "$title" || fail "caption after a tick"
 pass "\"$title\""
+
+check "\"Vantrel\" gave way to the clock and never came back"
+e2e_titles | tail -n +2 | grep -qvx 'Vantrel    .*' && fail "titles: $(e2e_titles)"
+[ "$(e2e_titles | tail -n +2 | wc -l)" -ge 1 ] || fail "titles: $(e2e_titles)"
+pass "$(e2e_titles | wc -l) titles, each after the first a clock caption"
 
 check "the program still runs"
 e2e_running || fail "the program ended"

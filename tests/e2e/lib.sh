@@ -102,6 +102,7 @@ e2e_cleanup()
         kill -9 "$E2E_PID" 2>/dev/null
         wait "$E2E_PID" 2>/dev/null
     fi
+    [ -n "${E2E_WATCH_PID:-}" ] && kill "$E2E_WATCH_PID" 2>/dev/null
     [ -n "${E2E_DBUS_PID:-}" ] && kill "$E2E_DBUS_PID" 2>/dev/null
     if [ -n "${E2E_XVFB_PID:-}" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null
@@ -122,6 +123,7 @@ e2e_init()
     E2E_DEADLINE=$(($(e2e_now) + E2E_BUDGET * 1000000))
     E2E_PID=""
     E2E_DBUS_PID=""
+    E2E_WATCH_PID=""
     E2E_XVFB_PID=""
     E2E_TMP=""
     trap e2e_cleanup EXIT
@@ -151,7 +153,7 @@ e2e_set_environment()
     unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI \
         QT_ENABLE_HIGHDPI_SCALING QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME LANGUAGE
     # The caption clock follows the locale; a US English one where the system has it.
-    if locale -a 2>/dev/null | grep -qix 'en_US.utf-\?8'; then
+    if locale -a 2>/dev/null | grep -ix 'en_US.utf-\?8' >/dev/null; then
         E2E_LOCALE=en_US.UTF-8
     else
         E2E_LOCALE=C.UTF-8
@@ -205,14 +207,32 @@ e2e_start_program()
     mkdir -p "$E2E_TMP/cwd"
     (cd "$E2E_TMP/cwd" && exec "$E2E_DIR/vantrel" </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
     E2E_PID=$!
+    E2E_STARTED=$(e2e_now)
 }
 
 e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }
 
+# e2e_watch_titles TITLEWATCH: records, from now on, every title each new window takes
+# (titlewatch.c), so a test can tell which caption a window had when it first showed.
+e2e_watch_titles()
+{
+    [ -x "$1" ] || fail "no titlewatch at $1"
+    "$1" >"$E2E_TMP/titles" 2>&1 </dev/null &
+    E2E_WATCH_PID=$!
+    e2e_wait_for "$E2E_WAIT" "titlewatch to watch the display" grep -qx ready "$E2E_TMP/titles"
+}
+
+# e2e_titles [WINDOW]: the titles the window has taken, in order, each once in a row.
+e2e_titles()
+{
+    local window=${1:-$E2E_WIN}
+    grep "^$window " "$E2E_TMP/titles" | cut -d ' ' -f 2- | uniq || true
+}
+
 # e2e_find_visible SEARCH-ARGS...: prints the first visible window that xdotool finds.
 e2e_find_visible()
 {
-    xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1
+    xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
 }
 
 # Waits until the main window maps; sets E2E_WIN and the window's geometry (E2E_X, E2E_Y, E2E_W,
@@ -227,13 +247,15 @@ e2e_wait_window()
         [ -n "$E2E_WIN" ]
     }
     e2e_wait_for "$E2E_WAIT" "the window to show" e2e_window_mapped
+    E2E_MAPPED_MS=$((($(e2e_now) - E2E_STARTED) / 1000))
     e2e_geometry
     [ "$E2E_W" -eq "$(e2e_px 7290)" ] \
         || fail "window is $E2E_W pixels wide, not pixels(7290) at $E2E_DPI DPI: click points would be off"
     E2E_MENU_H=$((E2E_H - $(e2e_px $((2705 - 660)))))
     [ "$E2E_MENU_H" -ge 10 ] && [ "$E2E_MENU_H" -le 80 ] \
         || fail "window height $E2E_H leaves an implausible menu bar of $E2E_MENU_H pixels"
-    echo "window $E2E_WIN at $E2E_X,$E2E_Y, $E2E_W x $E2E_H pixels, menu bar $E2E_MENU_H pixels"
+    echo "window $E2E_WIN at $E2E_X,$E2E_Y, $E2E_W x $E2E_H pixels, menu bar $E2E_MENU_H pixels," \
+        "found $E2E_MAPPED_MS ms after the start"
 }
 
 # e2e_geometry [WINDOW]: E2E_X, E2E_Y, E2E_W, E2E_H of the window (the main one by default).
@@ -314,7 +336,8 @@ e2e_bytes() { od -c "$1" 2>&1 | head -n 20; }
 # The caption clock ------------------------------------------------------------------------------
 
 # e2e_caption_matches TITLE: the title is the caption clock's text for now or for a moment up to
-# two seconds ago (the caption is rebuilt once a second, and a day may have ended in between):
+# five seconds ago (the caption is rebuilt once a second, a loaded machine may be late, and a day
+# may have ended in between):
 # "Vantrel", four blanks, the day name, three blanks, the short date, a blank and the long time
 # (no time at exactly midnight), six blanks, "Week Number: " and the week (weeks begin on
 # Sunday, week 1 holds 1 January).
@@ -322,7 +345,7 @@ e2e_caption_matches()
 {
     local title=$1 now stamp day date time week yday jan1 re nnbsp=$'\u202f'
     now=$(date +%s)
-    for stamp in "$now" $((now - 1)) $((now - 2)); do
+    for stamp in "$now" $((now - 1)) $((now - 2)) $((now - 3)) $((now - 4)) $((now - 5)); do
         day=$(LC_ALL=C date -d "@$stamp" +%a)
         yday=$(date -d "@$stamp" +%-j)
         jan1=$(date -d "$(date -d "@$stamp" +%Y)-01-01" +%w)

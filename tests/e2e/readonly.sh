@@ -22,7 +22,7 @@ e2e_box_shown()
     [ -n "$box" ]
 }
 e2e_wait_for "$E2E_WAIT" "the message box" e2e_box_shown
-visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | sort -u)
+visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | sort -u || true)
 [ "$visible" = "$box" ] || fail "besides the box, windows $visible show"
 pass "box $box, and no main window"
 
