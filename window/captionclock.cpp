@@ -12,14 +12,26 @@ QString longTimeWithoutZone(const QLocale &locale)
     const QString format = locale.timeFormat(QLocale::LongFormat);
     QString kept;
     bool quoted = false;
-    for (const QChar ch : format) {
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
         if (ch == u'\'')
             quoted = !quoted;
-        if (!quoted && ch == u't')
+        if (!quoted && ch == u't') {
+            // Some locales bracket the zone, "(t)" or "[t]": the brackets go with it.
+            const QChar next = i + 1 < format.size() ? format.at(i + 1) : QChar();
+            if ((kept.endsWith(u'(') && next == u')') || (kept.endsWith(u'[') && next == u']')) {
+                kept.chop(1);
+                ++i;
+            }
             continue;
+        }
         kept += ch;
     }
-    return kept.trimmed();
+    // So does a comma that set the zone off from the time: "h:mm:ss AP, t".
+    kept = kept.trimmed();
+    while (kept.endsWith(u','))
+        kept = kept.chopped(1).trimmed();
+    return kept;
 }
 
 } // namespace
