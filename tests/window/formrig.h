@@ -28,7 +28,7 @@ public:
     FormRig()
     {
         // A fixed reading, should a timer tick come while a test waits for the window.
-        fakes.clock.readings = {QDateTime(QDate(2024, 1, 9), QTime(10, 0))};
+        fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
         form = std::make_unique<Form1>(fakes.services(folder.path()));
     }
     FormRig(const FormRig &) = delete;
@@ -42,7 +42,7 @@ public:
     {
         QFile file(listPath());
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                && file.write(bytes) == bytes.size();
+            && file.write(bytes) == bytes.size();
     }
 
     QByteArray listBytes() const
@@ -57,10 +57,7 @@ public:
     bool makeListReadOnly() const { return ::chmod(QFile::encodeName(listPath()), 0444) == 0; }
 
     /// Writes \a bytes as the list file, then runs start-up.
-    bool startWith(const QByteArray &bytes)
-    {
-        return writeList(bytes) && form->Form1Load();
-    }
+    bool startWith(const QByteArray &bytes) { return writeList(bytes) && form->Form1Load(); }
 
     /// Shows the window and waits until it can take mouse clicks.
     bool show()
@@ -69,10 +66,7 @@ public:
         return QTest::qWaitForWindowExposed(form.get());
     }
 
-    QPushButton *button(const QString &name) const
-    {
-        return form->findChild<QPushButton *>(name);
-    }
+    QPushButton *button(const QString &name) const { return form->findChild<QPushButton *>(name); }
     QLineEdit *box(const QString &name) const { return form->findChild<QLineEdit *>(name); }
     ShortcutListBox *list() const
     {

@@ -44,28 +44,27 @@ void TestLaunchBar::slotClick_data()
     QTest::addColumn<int>("selectedAfter");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("slot 1") << kThree << 2 << 1 << QStringList{"/usr/bin/alpha"} << 0 << 0;
+    QTest::newRow("slot 1") << kThree << 2 << 1 << QStringList { "/usr/bin/alpha" } << 0 << 0;
     QTest::newRow("slot 2, command with an argument")
-            << kThree << 0 << 2 << QStringList{"/usr/bin/beta --fast"} << 1 << 0;
-    QTest::newRow("slot 3") << kThree << 0 << 3 << QStringList{"/usr/bin/gamma"} << 2 << 0;
+        << kThree << 0 << 2 << QStringList { "/usr/bin/beta --fast" } << 1 << 0;
+    QTest::newRow("slot 3") << kThree << 0 << 3 << QStringList { "/usr/bin/gamma" } << 2 << 0;
     QTest::newRow("slot 4 past the end") << kThree << 1 << 4 << QStringList() << 1 << 1;
     QTest::newRow("slot 10 past the end, nothing selected")
-            << kThree << -1 << 10 << QStringList() << -1 << 1;
+        << kThree << -1 << 10 << QStringList() << -1 << 1;
     QTest::newRow("slot 1 of an empty list") << QByteArray() << -1 << 1 << QStringList() << -1 << 1;
     QTest::newRow("entry without a comma")
-            << QByteArray("A,/usr/bin/alpha\r\nNotes\r\n") << 0 << 2 << QStringList() << 1 << 0;
-    QTest::newRow("empty entry") << QByteArray("A,/usr/bin/alpha\r\n\r\nC,/usr/bin/gamma\r\n")
-                                 << 0 << 2 << QStringList() << 1 << 0;
-    QTest::newRow("empty title still starts")
-            << QByteArray(",/usr/bin/untitled\r\n") << -1 << 1
-            << QStringList{"/usr/bin/untitled"} << 0 << 0;
+        << QByteArray("A,/usr/bin/alpha\r\nNotes\r\n") << 0 << 2 << QStringList() << 1 << 0;
+    QTest::newRow("empty entry") << QByteArray("A,/usr/bin/alpha\r\n\r\nC,/usr/bin/gamma\r\n") << 0
+                                 << 2 << QStringList() << 1 << 0;
+    QTest::newRow("empty title still starts") << QByteArray(",/usr/bin/untitled\r\n") << -1 << 1
+                                              << QStringList { "/usr/bin/untitled" } << 0 << 0;
     QTest::newRow("text after a second comma is not started")
-            << QByteArray("A,/usr/bin/alpha,extra\r\n") << -1 << 1
-            << QStringList{"/usr/bin/alpha"} << 0 << 0;
-    QTest::newRow("entry ending with its comma") << QByteArray("A,\r\nB,/usr/bin/beta\r\n") << 1
-                                                 << 1 << QStringList() << 0 << 0;
-    QTest::newRow("slot 10 of twelve") << twelveEntries() << 0 << 10
-                                       << QStringList{"/usr/bin/prog10"} << 9 << 0;
+        << QByteArray("A,/usr/bin/alpha,extra\r\n") << -1 << 1 << QStringList { "/usr/bin/alpha" }
+        << 0 << 0;
+    QTest::newRow("entry ending with its comma")
+        << QByteArray("A,\r\nB,/usr/bin/beta\r\n") << 1 << 1 << QStringList() << 0 << 0;
+    QTest::newRow("slot 10 of twelve")
+        << twelveEntries() << 0 << 10 << QStringList { "/usr/bin/prog10" } << 9 << 0;
 }
 
 void TestLaunchBar::slotClick()
@@ -104,14 +103,14 @@ void TestLaunchBar::slotButtonsClickedWithMouse()
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
 
-    for (const char *name : {"Command3", "Command1", "Command2", "Command5"}) {
+    for (const char *name : { "Command3", "Command1", "Command2", "Command5" }) {
         QPushButton *button = rig.button(QString::fromLatin1(name));
         QVERIFY2(button, name);
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
     QCOMPARE(rig.startedCommands(),
-             (QStringList{"/usr/bin/gamma", "/usr/bin/alpha", "/usr/bin/beta --fast"}));
+        (QStringList { "/usr/bin/gamma", "/usr/bin/alpha", "/usr/bin/beta --fast" }));
     QCOMPARE(rig.fakes.beeper.beeps, 1); // Command5: slot 5 of a three-entry list
     QCOMPARE(rig.box(QStringLiteral("TxtCommandNumber"))->text(), QStringLiteral("5"));
     QCOMPARE(rig.list()->selectedIndex(), 1); // left by Command2; the beep moved nothing
@@ -149,18 +148,18 @@ void TestLaunchBar::moveWithoutRefreshStartsMovedEntry()
 
     rig.form->Command12Click(); // B moves up to the first place
 
-    QCOMPARE(rig.captions(), slotCaptions({"A", "B", "C"}));
+    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C" }));
     rig.form->LaunchSlotClick(1);
-    QCOMPARE(rig.startedCommands(), QStringList{"/usr/bin/beta --fast"});
+    QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/beta --fast" });
     QCOMPARE(rig.listBytes(), kThree);
 
     rig.form->Command15Click();
 
-    QCOMPARE(rig.captions(), slotCaptions({"B", "A", "C"}));
+    QCOMPARE(rig.captions(), slotCaptions({ "B", "A", "C" }));
     QCOMPARE(rig.listBytes(),
-             QByteArray("B,/usr/bin/beta --fast\r\nA,/usr/bin/alpha\r\nC,/usr/bin/gamma\r\n"));
+        QByteArray("B,/usr/bin/beta --fast\r\nA,/usr/bin/alpha\r\nC,/usr/bin/gamma\r\n"));
     rig.form->LaunchSlotClick(2);
-    QCOMPARE(rig.startedCommands(), (QStringList{"/usr/bin/beta --fast", "/usr/bin/alpha"}));
+    QCOMPARE(rig.startedCommands(), (QStringList { "/usr/bin/beta --fast", "/usr/bin/alpha" }));
     QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
 
@@ -178,7 +177,7 @@ void TestLaunchBar::refreshSelectsLastEntry()
 
     QCOMPARE(rig.list()->selectedIndex(), 2);
     QCOMPARE(rig.list()->selectedText(), QStringLiteral("C,/usr/bin/gamma"));
-    QCOMPARE(rig.captions(), slotCaptions({"A", "B", "C"}));
+    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C" }));
     QCOMPARE(rig.listBytes(), kThree);
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
@@ -222,7 +221,7 @@ void TestLaunchBar::refreshWithReadOnlyListReportsOnce()
     QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
     QCOMPARE(rig.list()->entries(),
-             (QStringList{"A,/usr/bin/alpha", "C,/usr/bin/gamma", "B,/usr/bin/beta --fast"}));
+        (QStringList { "A,/usr/bin/alpha", "C,/usr/bin/gamma", "B,/usr/bin/beta --fast" }));
     QCOMPARE(rig.listBytes(), kThree);
     QCOMPARE(rig.captions(), slotCaptions({})); // cleared before the save failed
     QCOMPARE(rig.fakes.beeper.beeps, 0);

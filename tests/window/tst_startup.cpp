@@ -45,19 +45,19 @@ void TestStartup::startUp_data()
     QTest::addColumn<QByteArray>("rewritten");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("0 entries") << QByteArray() << QStringList() << slotCaptions({})
-                               << QByteArray() << 1;
+    QTest::newRow("0 entries") << QByteArray() << QStringList() << slotCaptions({}) << QByteArray()
+                               << 1;
     QTest::newRow("3 entries, last line without line end")
-            << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList{"A,1", "B,2", "C,3"}
-            << slotCaptions({"A", "B", "C"}) << QByteArray("A,1\r\nB,2\r\nC,3\r\n") << 0;
+        << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList { "A,1", "B,2", "C,3" }
+        << slotCaptions({ "A", "B", "C" }) << QByteArray("A,1\r\nB,2\r\nC,3\r\n") << 0;
 
     const QStringList twelve = numbered(QStringLiteral("Title %1,/usr/bin/prog%1"), 12);
     QTest::newRow("12 entries") << listFileBytes(twelve) << twelve
-                                << numbered(QStringLiteral("Title %1"), 10)
-                                << listFileBytes(twelve) << 0;
+                                << numbered(QStringLiteral("Title %1"), 10) << listFileBytes(twelve)
+                                << 0;
     QTest::newRow("12 entries with lone LF line ends")
-            << twelve.join(u'\n').toUtf8() << twelve << numbered(QStringLiteral("Title %1"), 10)
-            << listFileBytes(twelve) << 0;
+        << twelve.join(u'\n').toUtf8() << twelve << numbered(QStringLiteral("Title %1"), 10)
+        << listFileBytes(twelve) << 0;
 }
 
 void TestStartup::startUp()
@@ -98,9 +98,9 @@ void TestStartup::startWithoutListFileCreatesEmptyFileOnly()
     QVERIFY(listFile.isFile());
     QCOMPARE(listFile.size(), qint64(0));
     QVERIFY(!QFileInfo::exists(rig.scratchPath()));
-    QCOMPARE(QDir(rig.folder.path())
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"vantrel.ini"});
+    QCOMPARE(
+        QDir(rig.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "vantrel.ini" });
     QCOMPARE(rig.form->windowTitle(), QStringLiteral("Vantrel"));
 }
 
@@ -123,16 +123,16 @@ void TestStartup::startsCollapsedWithPanelBelowEdge()
             qWarning("no control %s", name);
         return found;
     };
-    for (const char *inView : {"Label1", "Command16", "Command1", "Command5", "Command6",
-                               "Command10"}) {
+    for (const char *inView :
+        { "Label1", "Command16", "Command1", "Command5", "Command6", "Command10" }) {
         QWidget *widget = control(inView);
         QVERIFY(widget);
         QVERIFY2(widget->geometry().bottom() < lowerEdge, inView);
         QVERIFY2(client->rect().contains(widget->geometry()), inView);
     }
-    for (const char *hidden : {"Command17", "ListShortcuts", "Command12", "Command13",
-                               "Command14", "Command15", "Label2", "Label3", "TxtShortName",
-                               "TxtPath", "Command18", "Command11"}) {
+    for (const char *hidden :
+        { "Command17", "ListShortcuts", "Command12", "Command13", "Command14", "Command15",
+            "Label2", "Label3", "TxtShortName", "TxtPath", "Command18", "Command11" }) {
         QWidget *widget = control(hidden);
         QVERIFY(widget);
         QVERIFY2(widget->geometry().top() >= lowerEdge, hidden);
@@ -146,8 +146,8 @@ void TestStartup::secondLineEmpty()
 
     QVERIFY(rig.startWith("A,1\r\n\r\nB,2"));
 
-    QCOMPARE(rig.list()->entries(), (QStringList{"A,1", "", "B,2"}));
-    QCOMPARE(rig.captions(), slotCaptions({"A", "", "B"}));
+    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "", "B,2" }));
+    QCOMPARE(rig.captions(), slotCaptions({ "A", "", "B" }));
     QCOMPARE(rig.listBytes(), QByteArray("A,1\r\n\r\nB,2\r\n"));
     QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
@@ -184,11 +184,10 @@ void TestStartup::exitWritesList_data()
     // can bring back the window's list.
     QTest::newRow("three entries") << QByteArray("A,1\r\nB,2\r\nC,3") << QByteArray("other\r\n")
                                    << QByteArray("A,1\r\nB,2\r\nC,3\r\n");
-    QTest::newRow("empty entry kept") << QByteArray("A,1\r\n\r\nB,2\r\n")
-                                      << QByteArray("other\r\n")
+    QTest::newRow("empty entry kept") << QByteArray("A,1\r\n\r\nB,2\r\n") << QByteArray("other\r\n")
                                       << QByteArray("A,1\r\n\r\nB,2\r\n");
-    QTest::newRow("empty list gives 0 bytes") << QByteArray() << QByteArray("other\r\n")
-                                              << QByteArray();
+    QTest::newRow("empty list gives 0 bytes")
+        << QByteArray() << QByteArray("other\r\n") << QByteArray();
 }
 
 void TestStartup::exitWritesList()
@@ -232,7 +231,7 @@ void TestStartup::exitFromMenuItemSaves()
     FormRig next;
     QVERIFY(next.valid());
     QVERIFY(next.startWith(rig.listBytes()));
-    QCOMPARE(next.captions(), slotCaptions({"A", "C", "B"}));
+    QCOMPARE(next.captions(), slotCaptions({ "A", "C", "B" }));
 }
 
 void TestStartup::exitWithReadOnlyListKeepsWindow()
@@ -254,7 +253,7 @@ void TestStartup::exitWithReadOnlyListKeepsWindow()
     QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
     QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nB,2\r\nC,3\r\n"));
-    QCOMPARE(rig.list()->entries(), (QStringList{"A,1", "C,3", "B,2"}));
+    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "C,3", "B,2" }));
     QVERIFY(rig.form->isVisible());
     QCOMPARE(rig.fakes.beeper.beeps, 0);
 
