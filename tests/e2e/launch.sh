@@ -17,8 +17,9 @@ e2e_wait_window
 
 check "the caption is \"Vantrel\" when the window first shows"
 title=$(e2e_title)
-first=$(e2e_titles | head -n 1)
-[ "$first" = "Vantrel" ] || fail "the window's first title is \"$first\""
+e2e_wait_titles 0
+first=$(e2e_title_at_map)
+[ "$first" = "Vantrel" ] || fail "the window's title when it mapped is \"$first\""
 if [ "$title" = "Vantrel" ]; then
     pass "\"$title\", read with xdotool as the window showed"
 else
@@ -65,9 +66,10 @@ e2e_caption_matches "$title" || fail "caption after a tick"
 pass "\"$title\""
 
 check "\"Vantrel\" gave way to the clock and never came back"
-e2e_titles | tail -n +2 | grep -qvx 'Vantrel    .*' && fail "titles: $(e2e_titles)"
-[ "$(e2e_titles | tail -n +2 | wc -l)" -ge 1 ] || fail "titles: $(e2e_titles)"
-pass "$(e2e_titles | wc -l) titles, each after the first a clock caption"
+e2e_wait_titles 1
+e2e_titles_after_map | grep -qvx 'Vantrel    .*' \
+    && fail "titles after the map: $(e2e_titles_after_map)"
+pass "\"Vantrel\" at the map, then $(e2e_titles_after_map | wc -l) clock captions"
 
 check "the program still runs"
 e2e_running || fail "the program ended"

@@ -172,7 +172,8 @@ e2e_start_xvfb()
         grep -qx '[0-9][0-9]*' "$E2E_TMP/display"
     }
     e2e_wait_for "$E2E_WAIT" "Xvfb to report its display" e2e_xvfb_ready
-    export DISPLAY=:$(cat "$E2E_TMP/display")
+    DISPLAY=:$(cat "$E2E_TMP/display")
+    export DISPLAY
     echo "X server on display $DISPLAY"
 }
 
@@ -222,11 +223,31 @@ e2e_watch_titles()
     e2e_wait_for "$E2E_WAIT" "titlewatch to watch the display" grep -qx ready "$E2E_TMP/titles"
 }
 
-# e2e_titles [WINDOW]: the titles the window has taken, in order, each once in a row.
-e2e_titles()
+# e2e_title_at_map: the title the main window had when it first mapped (Qt creates the window
+# with an empty title and names it before it maps it).
+e2e_title_at_map()
 {
-    local window=${1:-$E2E_WIN}
-    grep "^$window " "$E2E_TMP/titles" | cut -d ' ' -f 2- | uniq || true
+    awk -v w="$E2E_WIN" '$1 == w && $2 == "title" { t = substr($0, length(w) + 8) }
+                         $1 == w && $2 == "map" { print t; exit }' "$E2E_TMP/titles"
+}
+
+# e2e_titles_after_map: the titles the main window took after it first mapped, in order, each
+# once in a row.
+e2e_titles_after_map()
+{
+    awk -v w="$E2E_WIN" '$1 == w && $2 == "map" { mapped = 1 }
+                         mapped && $1 == w && $2 == "title" { print substr($0, length(w) + 8) }' \
+        "$E2E_TMP/titles" | uniq
+}
+
+# e2e_wait_titles COUNT: waits until titlewatch, which runs on its own, has seen the main window
+# map and recorded at least COUNT titles after that.
+e2e_wait_titles()
+{
+    e2e_wait_for "$E2E_WAIT" "titlewatch to see the window map" \
+        grep -qx "$E2E_WIN map" "$E2E_TMP/titles"
+    e2e_wait_for "$E2E_WAIT" "titlewatch to record $1 titles after the map" \
+        eval '[ "$(e2e_titles_after_map | wc -l)" -ge '"$1"' ]'
 }
 
 # e2e_find_visible SEARCH-ARGS...: prints the first visible window that xdotool finds.

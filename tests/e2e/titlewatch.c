@@ -1,6 +1,7 @@
 // titlewatch: prints every title that a top-level window of the display takes, from the moment
-// the window is created, one line each: "<window id, decimal> <title>". It prints "ready" once it
-// watches the display, and runs until it is killed or the display closes.
+// the window is created, one line each: "<window id, decimal> title <title>", and the moment it
+// maps: "<window id> map". It prints "ready" once it watches the display, and runs until it is
+// killed or the display closes.
 // The end-to-end tests use it to see the caption a window had when it first showed, however
 // long a loaded machine takes to let xdotool find the window.
 #include <X11/Xatom.h>
@@ -31,7 +32,7 @@ static void printTitle(Display *display, Window window)
                            &format, &count, &after, &data)
                 == Success
         && data && type == utf8String && format == 8) {
-        printf("%lu %.*s\n", window, (int)count, (const char *)data);
+        printf("%lu title %.*s\n", window, (int)count, (const char *)data);
         XFree(data);
     } else {
         if (data)
@@ -39,7 +40,7 @@ static void printTitle(Display *display, Window window)
         XTextProperty name;
         if (!XGetWMName(display, window, &name) || !name.value)
             return;
-        printf("%lu %.*s\n", window, (int)name.nitems, (const char *)name.value);
+        printf("%lu title %.*s\n", window, (int)name.nitems, (const char *)name.value);
         XFree(name.value);
     }
     fflush(stdout);
@@ -69,6 +70,9 @@ int main(void)
             XSync(display, False);
             // Whatever title was set before the selection took hold.
             printTitle(display, window);
+        } else if (event.type == MapNotify) {
+            printf("%lu map\n", event.xmap.window);
+            fflush(stdout);
         } else if (event.type == PropertyNotify
                    && (event.xproperty.atom == netWmName || event.xproperty.atom == XA_WM_NAME)
                    && event.xproperty.state == PropertyNewValue) {
