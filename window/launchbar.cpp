@@ -31,7 +31,8 @@ StoreResult Form1::RefreshLaunchBar()
     QString command;
     for (int i = 0; i < filled; ++i) {
         m_store.SplitEntry(loaded.lines.at(i), title, command);
-        m_launchButtons[i]->setText(title);
+        // Doubled, an ampersand shows as itself and marks no access key.
+        m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     }
     return {};
 }
