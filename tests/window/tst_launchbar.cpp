@@ -28,6 +28,7 @@ private slots:
     void slotClick_data();
     void slotClick();
     void slotButtonsClickedWithMouse();
+    void ampersandInTitleIsNoAccelerator();
     void entriesPastTenHaveNoSlot();
     void moveWithoutRefreshStartsMovedEntry();
     void refreshSelectsLastEntry();
@@ -115,6 +116,28 @@ void TestLaunchBar::slotButtonsClickedWithMouse()
     QCOMPARE(rig.box(QStringLiteral("TxtCommandNumber"))->text(), QStringLiteral("5"));
     QCOMPARE(rig.list()->selectedIndex(), 1); // left by Command2; the beep moved nothing
     QVERIFY(!rig.box(QStringLiteral("TxtCommandNumber"))->isVisible());
+}
+
+void TestLaunchBar::ampersandInTitleIsNoAccelerator()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("R&D,/usr/bin/research\r\nTom && Jerry,/usr/bin/cartoon\r\n"));
+    QVERIFY(rig.show());
+    rig.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+
+    // The buttons show the titles as typed, and neither claims a key: Alt+D or Alt+& would be
+    // the access keys if an ampersand marked one.
+    QCOMPARE(rig.captions(), slotCaptions({ "R&D", "Tom && Jerry" }));
+    QCOMPARE(rig.button(QStringLiteral("Command1"))->shortcut(), QKeySequence());
+    QCOMPARE(rig.button(QStringLiteral("Command2"))->shortcut(), QKeySequence());
+    QTest::keyClick(rig.form.get(), Qt::Key_D, Qt::AltModifier);
+    QTest::qWait(300); // a button pressed by its access key clicks after a short animation
+    QCOMPARE(rig.startedCommands(), QStringList());
+
+    QTest::mouseClick(rig.button(QStringLiteral("Command1")), Qt::LeftButton);
+    QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/research" });
 }
 
 void TestLaunchBar::entriesPastTenHaveNoSlot()
