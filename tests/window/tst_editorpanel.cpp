@@ -64,11 +64,13 @@ private slots:
     void deleteEntry_data();
     void deleteEntry();
     void deleteWithNothingSelectedStillSaves();
+    void deleteWithReadOnlyListIsSilent();
 
     void doubleClick_data();
     void doubleClick();
     void doubleClickWithMouse();
     void doubleClickWithMouseOnEmptyList();
+    void doubleClickWithoutScratchFileEmptiesBoxes();
 };
 
 // ---- show and hide
@@ -636,6 +638,26 @@ void TestEditorPanel::deleteWithNothingSelectedStillSaves()
     QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
 
+void TestEditorPanel::deleteWithReadOnlyListIsSilent()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.makeListReadOnly());
+    QVERIFY(rig.list()->setSelectedIndex(1));
+    rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+
+    rig.form->Command14Click();
+
+    // Only the confirmation was shown; the failed save of the refresh is passed over.
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().title, QStringLiteral("DELETE THE ITEM?"));
+    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "C,3" }));
+    QCOMPARE(rig.listBytes(), kThree);
+    QCOMPARE(rig.captions(), slotCaptions({}));
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
 // ---- double-click copy
 
 void TestEditorPanel::doubleClick_data()
@@ -745,6 +767,25 @@ void TestEditorPanel::doubleClickWithMouseOnEmptyList()
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("kept"));
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), kInitialPath);
     QCOMPARE(rig.listBytes(), QByteArray());
+}
+
+void TestEditorPanel::doubleClickWithoutScratchFileEmptiesBoxes()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.list()->setSelectedIndex(0));
+    QVERIFY(QFile::remove(rig.scratchPath()));
+    QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("temp")));
+    rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("old title"));
+
+    rig.form->ListShortcutsDblClick();
+
+    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QString());
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QString());
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(rig.list()->entries(), lines(kThree));
 }
 
 QTEST_MAIN(TestEditorPanel)

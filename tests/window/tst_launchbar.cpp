@@ -30,6 +30,7 @@ private slots:
     void slotButtonsClickedWithMouse();
     void ampersandInTitleIsNoAccelerator();
     void entriesPastTenHaveNoSlot();
+    void slotWithoutScratchFileStartsNothing();
     void moveWithoutRefreshStartsMovedEntry();
     void refreshSelectsLastEntry();
     void refreshOfEmptyListBeepsAndLeavesFile();
@@ -160,6 +161,24 @@ void TestLaunchBar::entriesPastTenHaveNoSlot()
         commands.append(QStringLiteral("/usr/bin/prog%1").arg(i));
     QCOMPARE(rig.startedCommands(), commands);
     QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+void TestLaunchBar::slotWithoutScratchFileStartsNothing()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.list()->setSelectedIndex(0));
+    // The split can neither replace nor read the scratch file once a folder stands in its way.
+    QVERIFY(QFile::remove(rig.scratchPath()));
+    QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("temp")));
+
+    rig.form->LaunchSlotClick(2);
+
+    QCOMPARE(rig.startedCommands(), QStringList());
+    QCOMPARE(rig.list()->selectedIndex(), 1);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
 }
 
 void TestLaunchBar::moveWithoutRefreshStartsMovedEntry()

@@ -31,6 +31,7 @@ private slots:
     void startsCollapsedWithPanelBelowEdge();
     void secondLineEmpty();
     void readOnlyListFileStopsStartUp();
+    void refreshFailureAtStartUpIsPassedOver();
     void exitWritesList_data();
     void exitWritesList();
     void exitFromMenuItemSaves();
@@ -172,6 +173,23 @@ void TestStartup::readOnlyListFileStopsStartUp()
     QCOMPARE(rig.captions(), slotCaptions({}));
     QCOMPARE(rig.fakes.beeper.beeps, 0); // start-up went no further than reading the list
     QVERIFY(!QFileInfo::exists(rig.scratchPath()));
+}
+
+void TestStartup::refreshFailureAtStartUpIsPassedOver()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    // A folder where the scratch file belongs: the refresh cannot create the scratch file.
+    QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("temp")));
+
+    QVERIFY(rig.startWith("A,1\r\nB,2"));
+
+    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "B,2" }));
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    QCOMPARE(rig.captions(), slotCaptions({})); // cleared before the refresh stopped
+    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nB,2\r\n")); // saved before the scratch step
+    QCOMPARE(rig.form->outerHeightTwips(), 2705);
 }
 
 void TestStartup::exitWritesList_data()
