@@ -438,7 +438,7 @@ void TestEditorPanel::testIt_data()
 
     QTest::newRow("initial text") << kInitialPath << false;
     QTest::newRow("empty text") << "" << false;
-    QTest::newRow("a command with arguments") << "/usr/bin/touch /tmp/marker" << true;
+    QTest::newRow("a command with arguments") << "/usr/bin/touch marker" << true;
     QTest::newRow("a comma is part of the line") << "/usr/bin/echo a,b" << true;
     QTest::newRow("names nothing startable") << "/no/such/program" << false;
 }
