@@ -2,7 +2,7 @@
 
 // A Form1 on recording fakes, with its own program folder, for the window tests.
 
-#include "../fakes/fakeservices.h"
+#include "fakeservices.h"
 #include "form1.h"
 #include "shortcutlistbox.h"
 
