@@ -57,10 +57,10 @@ void Form1::Command12Click()
     const QString moving = ListShortcuts->selectedText();
     ListShortcuts->setSelectedIndex(k - 1);
     const QString displaced = ListShortcuts->selectedText();
-    ListShortcuts->removeAt(k);
-    ListShortcuts->removeAt(k - 1);
-    ListShortcuts->insertAt(k - 1, moving);
-    ListShortcuts->insertAt(k, displaced);
+    // Removing both and inserting them again swapped leaves the same list; rewriting the two
+    // texts in place spares the list view two layouts of every row.
+    ListShortcuts->replaceAt(k - 1, moving);
+    ListShortcuts->replaceAt(k, displaced);
     ListShortcuts->setSelectedIndex(k - 1);
 }
 
@@ -74,10 +74,9 @@ void Form1::Command13Click()
     const QString moving = ListShortcuts->selectedText();
     ListShortcuts->setSelectedIndex(k + 1);
     const QString displaced = ListShortcuts->selectedText();
-    ListShortcuts->removeAt(k);
-    ListShortcuts->removeAt(k);
-    ListShortcuts->insertAt(k, displaced);
-    ListShortcuts->insertAt(k + 1, moving);
+    // The same list as removing both and inserting them again swapped, see Command12Click.
+    ListShortcuts->replaceAt(k, displaced);
+    ListShortcuts->replaceAt(k + 1, moving);
     ListShortcuts->setSelectedIndex(k + 1);
 }
 

@@ -76,6 +76,25 @@ bool ShortcutListBox::removeAt(int index)
     return true;
 }
 
+bool ShortcutListBox::replaceAt(int index, const QString &text)
+{
+    if (index < 0 || index >= count())
+        return false;
+    m_model->setData(m_model->index(index), text);
+    return true;
+}
+
+void ShortcutListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                  const QList<int> &roles)
+{
+    // QListView lays out every row again after any change of text. With uniform item sizes
+    // only the last row, its size sample, can change the layout; any other row needs a repaint.
+    if (bottomRight.row() < count() - 1)
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    else
+        QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void ShortcutListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);

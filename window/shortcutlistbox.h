@@ -32,6 +32,9 @@ public:
     bool insertAt(int index, const QString &text);
     /// Removes entry \a index. Fails outside 0..count-1.
     bool removeAt(int index);
+    /// Replaces the text of entry \a index, leaving the count and the selection as they are.
+    /// Fails outside 0..count-1.
+    bool replaceAt(int index, const QString &text);
 
 signals:
     /// A double-click anywhere on the list, on an entry (selected first) or beside the entries.
@@ -39,6 +42,8 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
 
 private:
     QStringListModel *m_model;
