@@ -1,7 +1,9 @@
 #include "listencoding.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace vantrel {
@@ -73,11 +75,45 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+bool isAscii(const QByteArray &bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// splitLines for bytes that are all ASCII, the usual list: each line becomes its string straight
+// from the bytes, without the whole file decoded into one text first.
+QStringList splitAsciiLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    lines.reserve(bytes.count('\n') + 1);
+    const char *begin = bytes.constData();
+    const char *end = begin + bytes.size();
+    const char *lineStart = begin;
+    for (const char *p = begin; p != end; ++p) {
+        if (*p > '\r' || (*p != '\r' && *p != '\n'))
+            continue;
+        lines.append(QString::fromLatin1(lineStart, p - lineStart));
+        if (*p == '\r' && p + 1 != end && p[1] == '\n')
+            ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != end)
+        lines.append(QString::fromLatin1(lineStart, end - lineStart));
+    return lines;
+}
+
 } // namespace
 
 DecodedLines decodeLines(const QByteArray &bytes)
 {
     DecodedLines result;
+    if (isAscii(bytes)) {
+        result.lines = splitAsciiLines(bytes);
+        return result;
+    }
     const bool hasBom = bytes.startsWith(kBom);
     const QByteArray body = hasBom ? bytes.mid(kBom.size()) : bytes;
 
@@ -110,10 +146,26 @@ QByteArray encodeLines(const QStringList &lines, ListEncoding wanted, ListEncodi
     if (lines.isEmpty())
         return {}; // an empty list is an empty file, byte-order mark or not
 
-    QString text;
     qsizetype size = 0;
     for (const QString &line : lines)
         size += line.size() + 2;
+    if (wanted != ListEncoding::Windows1252) {
+        // Line by line into the bytes, without the whole list as one text in between.
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        const qsizetype bom = wanted == ListEncoding::Utf8WithBom ? kBom.size() : 0;
+        QByteArray bytes(bom + utf8.requiredSpace(size), Qt::Uninitialized);
+        std::copy(kBom.begin(), kBom.begin() + bom, bytes.begin());
+        char *out = bytes.data() + bom;
+        for (const QString &line : lines) {
+            out = utf8.appendToBuffer(out, line);
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+        bytes.truncate(out - bytes.constData());
+        return bytes;
+    }
+
+    QString text;
     text.reserve(size);
     for (const QString &line : lines) {
         text += line;
