@@ -271,6 +271,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // The offscreen platform says so at every fixed-size window; nothing else is dropped.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.contains(QLatin1String("does not support propagateSizeHints")))
+            qt_message_output(type, context, text);
+    });
     QApplication app(argc, argv);
 
     auto ms = [](benchmark::internal::Benchmark *b) {
