@@ -51,7 +51,8 @@ void StoreSplitEntry(benchmark::State &state)
 void FloorStreamWriteSync(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("floor"))).toStdString();
+    const std::string path
+        = QFile::encodeName(folder.filePath(QStringLiteral("floor"))).toStdString();
     const std::vector<std::string> a = stdLines(lists().a);
     const std::vector<std::string> b = stdLines(lists().b);
     bool second = true;
@@ -91,7 +92,8 @@ void FloorStreamRead(benchmark::State &state)
 void FloorStreamLine(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    const std::string path = QFile::encodeName(folder.filePath(QStringLiteral("floor"))).toStdString();
+    const std::string path
+        = QFile::encodeName(folder.filePath(QStringLiteral("floor"))).toStdString();
     const std::string text = entry(12345).toStdString();
     for (auto _ : state) {
         ::unlink(path.c_str());
@@ -112,34 +114,35 @@ void FloorStreamLine(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    benchmark::RegisterBenchmark("StoreLoad", StoreLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("StoreLoad", StoreLoad)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("FloorStreamRead", FloorStreamRead)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("StoreSaveChanged", StoreSaveChanged)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("FloorStreamWriteSync", FloorStreamWriteSync)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("StoreSaveEqual", StoreSaveEqual)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("StoreSplitEntry", StoreSplitEntry)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("FloorStreamLine", FloorStreamLine)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime();
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
 
-    return runWithRatios(
-            argc, argv,
-            {
-                    {"StoreLoad", {"FloorStreamRead"}, 2.0, "read, decode and split 32,767 lines"},
-                    {"StoreSaveChanged", {"FloorStreamWriteSync"}, 2.0,
-                     "crash-safe: compare, temp file, fsync, rename, folder fsync"},
-                    {"StoreSaveEqual", {"FloorStreamWriteSync"}, 0,
-                     "same bytes: read and compare, no write"},
-                    {"StoreSplitEntry", {"FloorStreamLine"}, 0, "one line through the scratch file"},
-            });
+    return runWithRatios(argc, argv,
+        {
+            { "StoreLoad", { "FloorStreamRead" }, 2.0, "read, decode and split 32,767 lines" },
+            { "StoreSaveChanged", { "FloorStreamWriteSync" }, 2.0,
+                "crash-safe: compare, temp file, fsync, rename, folder fsync" },
+            { "StoreSaveEqual", { "FloorStreamWriteSync" }, 0,
+                "same bytes: read and compare, no write" },
+            { "StoreSplitEntry", { "FloorStreamLine" }, 0, "one line through the scratch file" },
+        });
 }

@@ -44,11 +44,11 @@ class BenchWindow
 {
 public:
     explicit BenchWindow(const QStringList &lines, bool realLauncher = false)
-        : m_services{m_fakes.beeper, m_fakes.dialogs,
-                     realLauncher ? static_cast<Launcher &>(m_launcher) : m_fakes.launcher,
-                     m_fakes.clipboard, m_fakes.clock, m_folder.path()}
+        : m_services { m_fakes.beeper, m_fakes.dialogs,
+            realLauncher ? static_cast<Launcher &>(m_launcher) : m_fakes.launcher,
+            m_fakes.clipboard, m_fakes.clock, m_folder.path() }
     {
-        m_fakes.clock.readings = {QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
+        m_fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
         writeFile(m_folder.filePath(QLatin1String(kListFileName)), listBytes(lines));
         form = std::make_unique<Form1>(m_services);
         form->Form1Load();
@@ -69,7 +69,7 @@ public:
     QLineEdit *path = nullptr;
 
 private:
-    QTemporaryDir m_folder{folderTemplate()};
+    QTemporaryDir m_folder { folderTemplate() };
     test::FakeServices m_fakes;
     QtLauncher m_launcher;
     Services m_services;
@@ -188,7 +188,7 @@ void WindowDeleteConfirmed(benchmark::State &state)
         const int index = kMiddle + (second ? 1 : 0);
         second = !second;
         const QString deleted = window.list->entries().at(index);
-        window.fakes().dialogs.answers = {MsgBox::AnswerYes};
+        window.fakes().dialogs.answers = { MsgBox::AnswerYes };
         window.list->setSelectedIndex(index);
         settle();
         state.ResumeTiming();
@@ -221,8 +221,7 @@ BenchWindow &launchWindow()
 void reapOne()
 {
     int status = 0;
-    while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) { }
 }
 
 void LaunchSlot(benchmark::State &state)
@@ -252,7 +251,7 @@ void FloorPosixSpawn(benchmark::State &state)
 {
     launchWindow();
     char program[] = "/bin/true";
-    char *argv[] = {program, nullptr};
+    char *argv[] = { program, nullptr };
     for (auto _ : state) {
         pid_t pid = 0;
         if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
@@ -272,10 +271,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The offscreen platform says so at every fixed-size window; nothing else is dropped.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-        if (!text.contains(QLatin1String("does not support propagateSizeHints")))
-            qt_message_output(type, context, text);
-    });
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (!text.contains(QLatin1String("does not support propagateSizeHints")))
+                qt_message_output(type, context, text);
+        });
     QApplication app(argc, argv);
 
     auto ms = [](benchmark::internal::Benchmark *b) {
@@ -298,27 +298,26 @@ int main(int argc, char **argv)
     us(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
     us(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
 
-    const int result = runWithRatios(
-            argc, argv,
-            {
-                    {"WindowForm1Load", {"StoreLoad", "StoreSaveEqual", "StoreLoad"}, 0,
-                     "load, insert all lines, refresh with an unchanged file"},
-                    {"WindowRefreshChanged", {"StoreSaveChanged", "StoreLoad"}, 1.5,
-                     "refresh after a change: synced save, load, ten splits"},
-                    {"WindowRefreshEqual", {"StoreSaveEqual", "StoreLoad"}, 1.5,
-                     "refresh with nothing changed"},
-                    {"WindowAddIt", {"StoreSaveChanged", "StoreLoad"}, 1.5,
-                     "Add It on 32,766 entries, then its refresh"},
-                    {"WindowDeleteConfirmed", {"StoreSaveChanged", "StoreLoad"}, 0,
-                     "confirmed delete in the middle, then its refresh"},
-                    {"WindowMoveUp", {}, 0, "", 1e-3},
-                    {"WindowMoveDown", {}, 0, "", 1e-3},
-                    {"LaunchSlot", {"FloorStartDetached"}, 1.2,
-                     "slot 1 through SplitEntry and the real launcher"},
-                    {"FloorStartDetached", {"FloorPosixSpawn"}, 0,
-                     "the toolkit's detached start against the physical floor"},
-                    {"LaunchSlot", {"FloorPosixSpawn"}, 0, ""},
-            });
+    const int result = runWithRatios(argc, argv,
+        {
+            { "WindowForm1Load", { "StoreLoad", "StoreSaveEqual", "StoreLoad" }, 0,
+                "load, insert all lines, refresh with an unchanged file" },
+            { "WindowRefreshChanged", { "StoreSaveChanged", "StoreLoad" }, 1.5,
+                "refresh after a change: synced save, load, ten splits" },
+            { "WindowRefreshEqual", { "StoreSaveEqual", "StoreLoad" }, 1.5,
+                "refresh with nothing changed" },
+            { "WindowAddIt", { "StoreSaveChanged", "StoreLoad" }, 1.5,
+                "Add It on 32,766 entries, then its refresh" },
+            { "WindowDeleteConfirmed", { "StoreSaveChanged", "StoreLoad" }, 0,
+                "confirmed delete in the middle, then its refresh" },
+            { "WindowMoveUp", {}, 0, "", 1e-3 },
+            { "WindowMoveDown", {}, 0, "", 1e-3 },
+            { "LaunchSlot", { "FloorStartDetached" }, 1.2,
+                "slot 1 through SplitEntry and the real launcher" },
+            { "FloorStartDetached", { "FloorPosixSpawn" }, 0,
+                "the toolkit's detached start against the physical floor" },
+            { "LaunchSlot", { "FloorPosixSpawn" }, 0, "" },
+        });
     g_launchWindow.reset(); // while the application still exists
     return result;
 }

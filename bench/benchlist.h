@@ -17,7 +17,7 @@ inline QString entry(int number)
 {
     const QString n = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
     return QStringLiteral("Shortcut ") + n + QStringLiteral(",c:\\windows\\system32\\app") + n
-            + QStringLiteral(".exe");
+        + QStringLiteral(".exe");
 }
 
 inline QStringList entries(int count)
@@ -40,7 +40,8 @@ inline QByteArray listBytes(const QStringList &lines)
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // A program folder on the file system the bench runs in (its working folder), not in /tmp,

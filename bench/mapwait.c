@@ -116,8 +116,7 @@ static void sleepFor(double s)
     struct timespec t;
     t.tv_sec = (time_t)s;
     t.tv_nsec = (long)((s - (double)t.tv_sec) * 1e9);
-    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) { }
 }
 
 static void usage(void)
@@ -186,8 +185,8 @@ int main(int argc, char **argv)
             break;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            fprintf(stderr, "mapwait: %s ended before mapping a window (status %d)\n",
-                    argv[optind], status);
+            fprintf(stderr, "mapwait: %s ended before mapping a window (status %d)\n", argv[optind],
+                status);
             return 1;
         }
         const double left = timeout - (now() - started);
@@ -197,7 +196,7 @@ int main(int argc, char **argv)
             waitpid(pid, NULL, 0);
             return 1;
         }
-        struct pollfd p = {xfd, POLLIN, 0};
+        struct pollfd p = { xfd, POLLIN, 0 };
         poll(&p, 1, left < 0.05 ? (int)(left * 1000) + 1 : 50);
     }
 
@@ -214,7 +213,7 @@ int main(int argc, char **argv)
         const double cpuMs = (double)(ticks1 - ticks0) * 1000.0 / tick;
         const double schedMs = (double)(sched1 - sched0) / 1e6;
         printf("idle_s=%.1f cpu_ms=%.0f cpu_share=%.4f sched_ms=%.2f sched_share=%.4f\n", wall,
-               cpuMs, cpuMs / (wall * 10.0), schedMs, schedMs / (wall * 10.0));
+            cpuMs, cpuMs / (wall * 10.0), schedMs, schedMs / (wall * 10.0));
     } else {
         printf("map_ms=%.2f rss_kib=%ld\n", (mapped - started) * 1000.0, rss);
     }

@@ -24,8 +24,8 @@ int main(int argc, char *argv[])
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("qtfloor"));
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("File"));
-    QObject::connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, &app,
-                     &QApplication::quit);
+    QObject::connect(
+        file->addAction(QStringLiteral("Exit")), &QAction::triggered, &app, &QApplication::quit);
     QMenu *help = window.menuBar()->addMenu(QStringLiteral("Help"));
     help->addAction(QStringLiteral("Basic"));
     help->addAction(QStringLiteral("EditingAndTesting"));
@@ -54,8 +54,7 @@ int main(int argc, char *argv[])
     timer.setInterval(1000);
     QObject::connect(&timer, &QTimer::timeout, &window, [&window] {
         window.setWindowTitle(QStringLiteral("qtfloor ")
-                              + QLocale::system().toString(QDateTime::currentDateTime(),
-                                                           QLocale::ShortFormat));
+            + QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     });
 
     client->setFixedSize(486, 136);

@@ -19,7 +19,7 @@ struct Ratio
 {
     std::string figure;
     std::vector<std::string> floor; // summed
-    double target;                  // the ratio the figure should stay under; 0 for none
+    double target; // the ratio the figure should stay under; 0 for none
     std::string note;
     double limitSeconds = 0; // with no floor: the time the figure should stay under
 };
@@ -37,8 +37,8 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const double secondsEach =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double secondsEach
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name != "median")
@@ -88,17 +88,17 @@ inline int runWithRatios(int argc, char **argv, const std::vector<Ratio> &ratios
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%-34s %12s  %-44s %12s %8s  %s\n", "figure", "time", "floor", "floor time",
-                "ratio", "target");
+        "ratio", "target");
     for (const Ratio &ratio : ratios) {
         double figure = 0;
         if (!reporter.seconds(ratio.figure, &figure))
             continue;
         if (ratio.floor.empty()) {
             std::printf("%-34s %12s  %-44s %12s %8s  < %s %s%s%s\n", ratio.figure.c_str(),
-                        shortTime(figure).c_str(), "(absolute)", "", "",
-                        shortTime(ratio.limitSeconds).c_str(),
-                        figure < ratio.limitSeconds ? "met" : "MISSED",
-                        ratio.note.empty() ? "" : "  ", ratio.note.c_str());
+                shortTime(figure).c_str(), "(absolute)", "", "",
+                shortTime(ratio.limitSeconds).c_str(),
+                figure < ratio.limitSeconds ? "met" : "MISSED", ratio.note.empty() ? "" : "  ",
+                ratio.note.c_str());
             continue;
         }
         double floor = 0;
@@ -116,10 +116,10 @@ inline int runWithRatios(int argc, char **argv, const std::vector<Ratio> &ratios
         char target[64] = "";
         if (ratio.target > 0)
             std::snprintf(target, sizeof target, "< %.2fx %s", ratio.target,
-                          r < ratio.target ? "met" : "MISSED");
+                r < ratio.target ? "met" : "MISSED");
         std::printf("%-34s %12s  %-44s %12s %7.2fx  %s%s%s\n", ratio.figure.c_str(),
-                    shortTime(figure).c_str(), floorName.c_str(), shortTime(floor).c_str(), r,
-                    target, ratio.note.empty() ? "" : "  ", ratio.note.c_str());
+            shortTime(figure).c_str(), floorName.c_str(), shortTime(floor).c_str(), r, target,
+            ratio.note.empty() ? "" : "  ", ratio.note.c_str());
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -12,9 +12,8 @@ int main(void)
         return 1;
     }
     const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 486,
-                                              136, 0, BlackPixel(display, screen),
-                                              WhitePixel(display, screen));
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 486, 136,
+        0, BlackPixel(display, screen), WhitePixel(display, screen));
     XStoreName(display, window, "xfloor");
     XSelectInput(display, window, ExposureMask);
     XMapWindow(display, window);

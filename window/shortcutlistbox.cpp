@@ -84,8 +84,8 @@ bool ShortcutListBox::replaceAt(int index, const QString &text)
     return true;
 }
 
-void ShortcutListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                                  const QList<int> &roles)
+void ShortcutListBox::dataChanged(
+    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     // QListView lays out every row again after any change of text. With uniform item sizes
     // only the last row, its size sample, can change the layout; any other row needs a repaint.

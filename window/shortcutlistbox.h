@@ -43,7 +43,7 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                     const QList<int> &roles = QList<int>()) override;
+        const QList<int> &roles = QList<int>()) override;
 
 private:
     QStringListModel *m_model;

@@ -116,11 +116,12 @@ void TestFullList::move_data()
     QTest::newRow("first up: nothing moves") << "Command12" << 0 << fullList() << 0;
     QTest::newRow("second up") << "Command12" << 1 << swapped(0, 1) << 0;
     QTest::newRow("first down") << "Command13" << 0 << swapped(0, 1) << 1;
-    QTest::newRow("last down: nothing moves") << "Command13" << kFull - 1 << fullList() << kFull - 1;
+    QTest::newRow("last down: nothing moves")
+        << "Command13" << kFull - 1 << fullList() << kFull - 1;
     QTest::newRow("last up") << "Command12" << kFull - 1 << swapped(kFull - 2, kFull - 1)
                              << kFull - 2;
-    QTest::newRow("second last down") << "Command13" << kFull - 2
-                                      << swapped(kFull - 2, kFull - 1) << kFull - 1;
+    QTest::newRow("second last down")
+        << "Command13" << kFull - 2 << swapped(kFull - 2, kFull - 1) << kFull - 1;
     QTest::newRow("middle up") << "Command12" << kFull / 2 << swapped(kFull / 2 - 1, kFull / 2)
                                << kFull / 2 - 1;
 }
@@ -173,7 +174,7 @@ void TestFullList::exitWritesTheList_data()
 
     QTest::newRow("unchanged: the same bytes") << -1 << fullBytes();
     QTest::newRow("after a move in the middle")
-            << kFull / 2 << listFileBytes(swapped(kFull / 2, kFull / 2 + 1));
+        << kFull / 2 << listFileBytes(swapped(kFull / 2, kFull / 2 + 1));
 }
 
 void TestFullList::exitWritesTheList()
