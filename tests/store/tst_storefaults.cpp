@@ -407,11 +407,12 @@ void TestStoreFaults::notARegularFile()
     } else if (kind == "fifo") {
         QCOMPARE(::mkfifo(path.constData(), 0666), 0);
     } else if (kind == "socket") {
-        socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        QVERIFY(socketFd >= 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            QSKIP("the temporary folder's path is too long for a socket address");
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(socketFd >= 0);
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     } else {
