@@ -81,6 +81,19 @@ QByteArray resolvedPath(const QByteArray &path)
     return path;
 }
 
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The name a save gives the new content just before it moves it over the file.
+QByteArray savingPath(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return folderOf(target) + "/." + target.mid(slash + 1) + ".saving";
+}
+
 mode_t creationMode()
 {
     const mode_t mask = ::umask(0);
@@ -157,10 +170,8 @@ QString readWholeFile(const QString &path, QByteArray *bytes)
 QString replaceFileContent(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = resolvedPath(QFile::encodeName(path));
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray name = target.mid(slash + 1);
-    const QByteArray temporary = folder + "/." + name + ".saving";
+    const QByteArray folder = folderOf(target);
+    const QByteArray temporary = savingPath(target);
 
     struct stat old;
     const bool hadFile = ::stat(target.constData(), &old) == 0;
@@ -223,11 +234,7 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes)
 
 void removeInterruptedSave(const QString &path)
 {
-    // The same name replaceFileContent gives the new content before moving it over the file.
-    const QByteArray target = resolvedPath(QFile::encodeName(path));
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray temporary = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".saving";
-    ::unlink(temporary.constData());
+    ::unlink(savingPath(resolvedPath(QFile::encodeName(path))).constData());
 }
 
 bool removeFile(const QString &path)
