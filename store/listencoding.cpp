@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vantrel {
 
@@ -84,24 +85,34 @@ bool isAscii(const QByteArray &bytes)
 }
 
 // splitLines for bytes that are all ASCII, the usual list: each line becomes its string straight
-// from the bytes, without the whole file decoded into one text first.
+// from the bytes, without the whole file decoded into one text first. The line ends are found
+// with memchr, which scans many bytes a step.
 QStringList splitAsciiLines(const QByteArray &bytes)
 {
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    auto find = [](const char *from, const char *to, char c) {
+        return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
+    };
+    qsizetype lineFeeds = 0;
+    for (const char *q = p; (q = find(q, end, '\n')); ++q)
+        ++lineFeeds;
     QStringList lines;
-    lines.reserve(bytes.count('\n') + 1);
-    const char *begin = bytes.constData();
-    const char *end = begin + bytes.size();
-    const char *lineStart = begin;
-    for (const char *p = begin; p != end; ++p) {
-        if (*p > '\r' || (*p != '\r' && *p != '\n'))
+    lines.reserve(lineFeeds + 1);
+
+    const char *lf = find(p, end, '\n'); // the next LF at or after p, or none
+    while (p != end) {
+        if (lf && lf < p)
+            lf = find(p, end, '\n');
+        const char *const stop = lf ? lf : end;
+        if (const char *cr = find(p, stop, '\r')) { // a CR ends a line, alone or before an LF
+            lines.append(QString::fromLatin1(p, cr - p));
+            p = cr + 1 == lf ? lf + 1 : cr + 1;
             continue;
-        lines.append(QString::fromLatin1(lineStart, p - lineStart));
-        if (*p == '\r' && p + 1 != end && p[1] == '\n')
-            ++p;
-        lineStart = p + 1;
+        }
+        lines.append(QString::fromLatin1(p, stop - p));
+        p = lf ? lf + 1 : end;
     }
-    if (lineStart != end)
-        lines.append(QString::fromLatin1(lineStart, end - lineStart));
     return lines;
 }
 
