@@ -4,6 +4,7 @@
 
 #include "crashlists.h"
 #include "shortcutstore.h"
+#include "storefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,26 +18,12 @@
 #include <unistd.h>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
 
 const char kSaver[] = VANTREL_SAVER;
 constexpr int kRounds = 50;
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
-    return file.readAll();
-}
-
-QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 QByteArray listBytes(const QStringList &entries)
 {

@@ -3,6 +3,7 @@
 // read-only mount. Each must give a clear error, never hang, and never harm the list file.
 
 #include "shortcutstore.h"
+#include "storefiles.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -27,31 +28,11 @@
 #include <unistd.h>
 
 using namespace vantrel;
+using namespace vantrel::test;
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
 
 QByteArray native(const QString &path)
 {

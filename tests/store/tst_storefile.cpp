@@ -1,6 +1,7 @@
 // The list file on disk: how its bytes become entries, and the bytes a save leaves.
 
 #include "shortcutstore.h"
+#include "storefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,32 +14,7 @@
 #include <unistd.h>
 
 using namespace vantrel;
-
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
-    return file.readAll();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Everything in the folder, hidden files included.
-QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                          | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-} // namespace
+using namespace vantrel::test;
 
 class TestStoreFile : public QObject
 {

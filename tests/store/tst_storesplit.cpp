@@ -1,6 +1,7 @@
 // The split of an entry line into title and command through the scratch file "temp".
 
 #include "shortcutstore.h"
+#include "storefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,7 @@
 #include <QTest>
 
 using namespace vantrel;
-
-namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<cannot read ") + QFile::encodeName(path) + '>';
-    return file.readAll();
-}
-
-} // namespace
+using namespace vantrel::test;
 
 class TestStoreSplit : public QObject
 {
