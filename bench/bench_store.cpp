@@ -68,6 +68,46 @@ void FloorStreamWriteSync(benchmark::State &state)
     }
 }
 
+// The physical floors: the same bytes in one write(2) plus one fsync, and read back whole with
+// read(2) into one buffer, without splitting them into lines.
+void FloorBytesWriteSync(benchmark::State &state)
+{
+    QTemporaryDir folder(folderTemplate());
+    const std::string path
+        = QFile::encodeName(folder.filePath(QStringLiteral("floor"))).toStdString();
+    const QByteArray a = listBytes(lists().a);
+    const QByteArray b = listBytes(lists().b);
+    bool second = true;
+    for (auto _ : state) {
+        ::unlink(path.c_str());
+        const QByteArray &bytes = second ? b : a;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            state.SkipWithError("the floor could not write");
+        ::fsync(fd);
+        ::close(fd);
+        second = !second;
+    }
+}
+
+void FloorBytesRead(benchmark::State &state)
+{
+    QTemporaryDir folder(folderTemplate());
+    const QString path = folder.filePath(QStringLiteral("floor"));
+    const QByteArray bytes = listBytes(lists().a);
+    writeFile(path, bytes);
+    const std::string native = QFile::encodeName(path).toStdString();
+    std::vector<char> buffer(size_t(bytes.size()) + 1);
+    for (auto _ : state) {
+        const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        ::close(fd);
+        if (n != bytes.size())
+            state.SkipWithError("the floor did not read the file whole");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
 void FloorStreamRead(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
@@ -132,6 +172,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("StoreSplitEntry", StoreSplitEntry)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("FloorBytesWriteSync", FloorBytesWriteSync)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("FloorBytesRead", FloorBytesRead)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("FloorStreamLine", FloorStreamLine)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
@@ -144,5 +190,8 @@ int main(int argc, char **argv)
             { "StoreSaveEqual", { "FloorStreamWriteSync" }, 0,
                 "same bytes: read and compare, no write" },
             { "StoreSplitEntry", { "FloorStreamLine" }, 0, "one line through the scratch file" },
+            { "StoreSaveChanged", { "FloorBytesWriteSync" }, 0,
+                "against one write(2) and one fsync of the bytes" },
+            { "StoreLoad", { "FloorBytesRead" }, 0, "against one read(2) of the bytes, not split" },
         });
 }
