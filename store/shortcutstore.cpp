@@ -2,6 +2,8 @@
 
 #include "atomicfile.h"
 
+#include <QFileInfo>
+
 namespace vantrel {
 
 ShortcutStore::ShortcutStore(const QString &programFolder)
@@ -53,9 +55,11 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     ListEncoding written = m_encoding;
     const QByteArray bytes = encodeLines(entries, m_encoding, &written);
 
-    // The same bytes again need no write, and no sync that the user would wait for.
+    // The same bytes again need no write, and no sync that the user would wait for. A file of
+    // another size cannot hold them and is not read to find that out.
     QByteArray current;
-    if (readWholeFile(path, &current).isEmpty() && current == bytes) {
+    if (QFileInfo(path).size() == bytes.size() && readWholeFile(path, &current).isEmpty()
+        && current == bytes) {
         removeInterruptedSave(path);
         return result;
     }
