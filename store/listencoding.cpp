@@ -57,23 +57,34 @@ bool toWindows1252(const QString &text, QByteArray *bytes)
     return true;
 }
 
-QStringList splitLines(const QString &text)
+// Calls line(from, to) for each line of [begin, end): CR LF, a lone CR and a lone LF each end
+// a line, and a line end at the very end adds no empty line.
+template <typename Char, typename Line>
+void forEachLine(const Char *begin, const Char *end, Line line)
 {
-    QStringList lines;
-    const QChar *begin = text.constData();
-    const QChar *end = begin + text.size();
-    const QChar *lineStart = begin;
-    for (const QChar *p = begin; p != end; ++p) {
+    const Char *lineStart = begin;
+    for (const Char *p = begin; p != end; ++p) {
         if (*p != u'\r' && *p != u'\n')
             continue;
-        lines.append(QString(lineStart, p - lineStart));
+        line(lineStart, p);
         if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
             ++p;
         lineStart = p + 1;
     }
     if (lineStart != end)
-        lines.append(QString(lineStart, end - lineStart));
-    return lines;
+        line(lineStart, end);
+}
+
+// Makes the first \a keep lines of \a text and counts them all.
+qsizetype splitLines(const QString &text, qsizetype keep, QStringList *lines)
+{
+    qsizetype count = 0;
+    forEachLine(text.constData(), text.constData() + text.size(),
+                [&](const QChar *from, const QChar *to) {
+                    if (count++ < keep)
+                        lines->append(QString(from, to - from));
+                });
+    return count;
 }
 
 bool isAscii(const QByteArray &bytes)
@@ -87,18 +98,24 @@ bool isAscii(const QByteArray &bytes)
 // splitLines for bytes that are all ASCII, the usual list: each line becomes its string straight
 // from the bytes, without the whole file decoded into one text first. The line ends are found
 // with memchr, which scans many bytes a step.
-QStringList splitAsciiLines(const QByteArray &bytes)
+qsizetype splitAsciiLines(const QByteArray &bytes, qsizetype keep, QStringList *lines)
 {
     const char *p = bytes.constData();
     const char *const end = p + bytes.size();
     auto find = [](const char *from, const char *to, char c) {
         return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
     };
-    qsizetype lineFeeds = 0;
-    for (const char *q = p; (q = find(q, end, '\n')); ++q)
-        ++lineFeeds;
-    QStringList lines;
-    lines.reserve(lineFeeds + 1);
+    qsizetype count = 0;
+    auto line = [&](const char *from, const char *to) {
+        if (count++ < keep)
+            lines->append(QString::fromLatin1(from, to - from));
+    };
+    if (keep > 0) {
+        qsizetype lineFeeds = 0;
+        for (const char *q = p; (q = find(q, end, '\n')); ++q)
+            ++lineFeeds;
+        lines->reserve(qMin(keep, lineFeeds + 1));
+    }
 
     const char *lf = find(p, end, '\n'); // the next LF at or after p, or none
     while (p != end) {
@@ -106,23 +123,23 @@ QStringList splitAsciiLines(const QByteArray &bytes)
             lf = find(p, end, '\n');
         const char *const stop = lf ? lf : end;
         if (const char *cr = find(p, stop, '\r')) { // a CR ends a line, alone or before an LF
-            lines.append(QString::fromLatin1(p, cr - p));
+            line(p, cr);
             p = cr + 1 == lf ? lf + 1 : cr + 1;
             continue;
         }
-        lines.append(QString::fromLatin1(p, stop - p));
+        line(p, stop);
         p = lf ? lf + 1 : end;
     }
-    return lines;
+    return count;
 }
 
 } // namespace
 
-DecodedLines decodeLines(const QByteArray &bytes)
+DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep)
 {
     DecodedLines result;
     if (isAscii(bytes)) {
-        result.lines = splitAsciiLines(bytes);
+        result.count = splitAsciiLines(bytes, keep, &result.lines);
         return result;
     }
     const bool hasBom = bytes.startsWith(kBom);
@@ -137,17 +154,21 @@ DecodedLines decodeLines(const QByteArray &bytes)
         text = fromWindows1252(bytes);
         result.encoding = ListEncoding::Windows1252;
     }
-    result.lines = splitLines(text);
+    result.count = splitLines(text, keep, &result.lines);
     return result;
 }
 
 QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding)
 {
-    if (encoding == ListEncoding::Windows1252)
-        return splitLines(fromWindows1252(bytes));
+    QStringList lines;
+    if (encoding == ListEncoding::Windows1252) {
+        splitLines(fromWindows1252(bytes), kAllLines, &lines);
+        return lines;
+    }
     const bool hasBom = bytes.startsWith(kBom);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return splitLines(utf8.decode(hasBom ? bytes.mid(kBom.size()) : bytes));
+    splitLines(utf8.decode(hasBom ? bytes.mid(kBom.size()) : bytes), kAllLines, &lines);
+    return lines;
 }
 
 QByteArray encodeLines(const QStringList &lines, ListEncoding wanted, ListEncoding *used)

@@ -21,7 +21,7 @@ QString ShortcutStore::scratchFilePath() const
     return m_folder + u'/' + QLatin1String(kScratchFileName);
 }
 
-LoadResult ShortcutStore::LoadShortcutList()
+LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
 {
     const QString path = listFilePath();
     LoadResult result;
@@ -34,14 +34,15 @@ LoadResult ShortcutStore::LoadShortcutList()
     if (!result.ok())
         return result;
 
-    DecodedLines decoded = decodeLines(bytes);
-    if (decoded.lines.size() > kMaxEntries) {
+    DecodedLines decoded = decodeLines(bytes, keep);
+    if (decoded.count > kMaxEntries) {
         result.error = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries")
                                .arg(path);
         return result;
     }
     m_encoding = decoded.encoding;
     result.lines = std::move(decoded.lines);
+    result.count = decoded.count;
     return result;
 }
 

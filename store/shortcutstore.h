@@ -24,6 +24,7 @@ struct StoreResult
 struct LoadResult
 {
     QStringList lines;
+    qsizetype count = 0; // the lines of the file, also those not kept in lines
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
@@ -38,8 +39,9 @@ public:
 
     /// Reads the list file, creating it empty when missing. Fails when the file cannot be
     /// opened for appending (so a read-only list fails although it is only read), cannot be
-    /// read, or holds more than kMaxEntries lines; the lines are then empty.
-    LoadResult LoadShortcutList();
+    /// read, or holds more than kMaxEntries lines; the lines are then empty. Only the first
+    /// \a keep lines are kept; all are counted.
+    LoadResult LoadShortcutList(qsizetype keep = kAllLines);
 
     /// Rewrites the list file with \a entries. On failure the file keeps its old content whole.
     StoreResult SaveShortcutList(const QStringList &entries);

@@ -20,13 +20,14 @@ StoreResult Form1::RefreshLaunchBar()
         return saved;
     if (StoreResult touched = m_store.touchScratchFile(); !touched.ok())
         return touched;
-    const LoadResult loaded = m_store.LoadShortcutList();
+    // Only the lines that caption a slot are made into strings; the rest are only counted.
+    const LoadResult loaded = m_store.LoadShortcutList(m_launchButtons.size());
     if (!loaded.ok())
         return StoreResult{loaded.error};
 
     // The captions come from the file just written. One pair of fields serves every slot, so a
     // split that yields nothing leaves the title of the split before.
-    const int filled = int(qMin<qsizetype>(loaded.lines.size(), m_launchButtons.size()));
+    const int filled = int(qMin<qsizetype>(loaded.count, m_launchButtons.size()));
     QString title;
     QString command;
     for (int i = 0; i < filled; ++i) {

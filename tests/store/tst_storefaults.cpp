@@ -467,6 +467,10 @@ void TestStoreFaults::entryLimit()
                  qPrintable(loaded.error));
         QCOMPARE(loaded.lines, QStringList());
     }
+    // Keeping only the first lines counts them all just the same.
+    const LoadResult firstTen = ShortcutStore(folder.path()).LoadShortcutList(10);
+    QCOMPARE(firstTen.ok(), loads);
+    QCOMPARE(firstTen.lines.size(), loads ? 10 : 0);
     QCOMPARE(readBytes(listFile), bytes);
 }
 

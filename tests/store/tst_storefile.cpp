@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 using namespace vantrel;
+using namespace Qt::StringLiterals;
 using namespace vantrel::test;
 
 class TestStoreFile : public QObject
@@ -82,6 +83,10 @@ void TestStoreFile::loadRules_data()
                                      << QStringList{"A,1", "B,2", "C,3", "D,4"};
     QTest::newRow("blanks and tabs are kept") << QByteArray("  A , 1 \r\n\tB,\t2\t\r\n")
                                               << QStringList{"  A , 1 ", "\tB,\t2\t"};
+    QTest::newRow("UTF-8 lines") << QByteArray("Caf\xC3\xA9,1\r\n\r\nB,2\nC,3")
+                                 << QStringList{u"Café,1"_s, "", "B,2", "C,3"};
+    QTest::newRow("Windows-1252 lines") << QByteArray("Caf\xE9,1\r\n\r\nB,2\rC,3\r\n")
+                                        << QStringList{u"Café,1"_s, "", "B,2", "C,3"};
 }
 
 void TestStoreFile::loadRules()
@@ -98,7 +103,14 @@ void TestStoreFile::loadRules()
 
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.lines, lines);
+    QCOMPARE(loaded.count, lines.size());
     QCOMPARE(readBytes(listFile), bytes); // reading changes nothing on disk
+
+    // A load that keeps only the first lines still counts them all.
+    const LoadResult firstTwo = ShortcutStore(folder.path()).LoadShortcutList(2);
+    QVERIFY2(firstTwo.ok(), qPrintable(firstTwo.error));
+    QCOMPARE(firstTwo.lines, lines.mid(0, 2));
+    QCOMPARE(firstTwo.count, lines.size());
 }
 
 void TestStoreFile::blankLineFixtureSavesWithLineEnds()
