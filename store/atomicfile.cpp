@@ -167,6 +167,34 @@ QString readWholeFile(const QString &path, QByteArray *bytes)
     return {};
 }
 
+bool fileHolds(const QString &path, const QByteArray &bytes)
+{
+    int error = 0;
+    const int fd = openRegular(QFile::encodeName(path), O_RDONLY, &error);
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    qsizetype offset = 0;
+    bool same = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && offset == bytes.size();
+            break;
+        }
+        if (n > bytes.size() - offset
+            || std::memcmp(buffer, bytes.constData() + offset, size_t(n)) != 0) {
+            same = false;
+            break;
+        }
+        offset += n;
+    }
+    ::close(fd);
+    return same;
+}
+
 QString replaceFileContent(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = resolvedPath(QFile::encodeName(path));

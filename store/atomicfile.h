@@ -17,6 +17,10 @@ QString touchForAppend(const QString &path);
 /// Reads the whole regular file at \a path.
 QString readWholeFile(const QString &path, QByteArray *bytes);
 
+/// Tells whether the regular file at \a path holds exactly \a bytes, reading it a block at a time
+/// so that no second copy of the file is made. False when it cannot be read.
+bool fileHolds(const QString &path, const QByteArray &bytes);
+
 /// Replaces the content of \a path with \a bytes so that, whatever happens, the file holds
 /// either its old content or the new one, complete. Keeps the file's mode, owner and group,
 /// syncs the data and then the folder, and leaves no temporary file behind.

@@ -58,9 +58,8 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 
     // The same bytes again need no write, and no sync that the user would wait for. A file of
     // another size cannot hold them and is not read to find that out.
-    QByteArray current;
-    if (QFileInfo(path).size() == bytes.size() && readWholeFile(path, &current).isEmpty()
-        && current == bytes) {
+    // Compared a block at a time: a second copy of the list would be fresh memory to fault in.
+    if (QFileInfo(path).size() == bytes.size() && fileHolds(path, bytes)) {
         removeInterruptedSave(path);
         return result;
     }
