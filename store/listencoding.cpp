@@ -110,11 +110,14 @@ qsizetype splitAsciiLines(const QByteArray &bytes, qsizetype keep, QStringList *
         if (count++ < keep)
             lines->append(QString::fromLatin1(from, to - from));
     };
-    if (keep > 0) {
+    // Only a list kept whole is worth a pass of its own to count the room it needs.
+    if (keep == kAllLines) {
         qsizetype lineFeeds = 0;
         for (const char *q = p; (q = find(q, end, '\n')); ++q)
             ++lineFeeds;
-        lines->reserve(qMin(keep, lineFeeds + 1));
+        lines->reserve(lineFeeds + 1);
+    } else {
+        lines->reserve(qMin(keep, bytes.size()));
     }
 
     const char *lf = find(p, end, '\n'); // the next LF at or after p, or none
