@@ -157,6 +157,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("StoreLoad", StoreLoad)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("StoreLoadTen", StoreLoadTen)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("FloorStreamRead", FloorStreamRead)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -193,5 +196,7 @@ int main(int argc, char **argv)
             { "StoreSaveChanged", { "FloorBytesWriteSync" }, 0,
                 "against one write(2) and one fsync of the bytes" },
             { "StoreLoad", { "FloorBytesRead" }, 0, "against one read(2) of the bytes, not split" },
+            { "StoreLoadTen", { "FloorBytesRead" }, 0,
+                "the refresh's read-back: all lines counted, ten kept" },
         });
 }

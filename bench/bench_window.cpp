@@ -1,8 +1,10 @@
 // The window at 32,767 entries, through the handlers a click runs, on the offscreen platform
 // with the window shown. Each timed step ends when the events it posted (the list view's
 // layout, the repaint) have been handled, as a user waits for them. The store's own save and
-// load run in the same program as the floor of the list-wide steps; a bare
-// QProcess::startDetached and a posix_spawn from the same process are the floors of a launch.
+// full load run in the same program as the floor of the list-wide steps. A refresh reads back
+// only the ten lines it captions from (it counts the rest), so a second line sets each of those
+// steps against the store steps it takes itself. A bare QProcess::startDetached and a
+// posix_spawn from the same process are the floors of a launch.
 
 #include "benchlist.h"
 #include "fakeservices.h"
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <malloc.h>
 #include <memory>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -269,6 +272,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The heap setting of the program's main(), so that the handlers run as they do there.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The offscreen platform says so at every fixed-size window; nothing else is dropped.
     qInstallMessageHandler(
@@ -287,6 +293,7 @@ int main(int argc, char **argv)
     ms(benchmark::RegisterBenchmark("StoreLoad", StoreLoad));
     ms(benchmark::RegisterBenchmark("StoreSaveChanged", StoreSaveChanged));
     ms(benchmark::RegisterBenchmark("StoreSaveEqual", StoreSaveEqual));
+    ms(benchmark::RegisterBenchmark("StoreLoadTen", StoreLoadTen));
     ms(benchmark::RegisterBenchmark("WindowForm1Load", WindowForm1Load));
     ms(benchmark::RegisterBenchmark("WindowRefreshChanged", WindowRefreshChanged));
     ms(benchmark::RegisterBenchmark("WindowRefreshEqual", WindowRefreshEqual));
@@ -302,12 +309,18 @@ int main(int argc, char **argv)
         {
             { "WindowForm1Load", { "StoreLoad", "StoreSaveEqual", "StoreLoad" }, 0,
                 "load, insert all lines, refresh with an unchanged file" },
+            { "WindowForm1Load", { "StoreLoad", "StoreSaveEqual", "StoreLoadTen" }, 0,
+                "against the store steps it takes, the read-back partial" },
             { "WindowRefreshChanged", { "StoreSaveChanged", "StoreLoad" }, 1.5,
-                "refresh after a change: synced save, load, ten splits" },
+                "refresh after a change: synced save, read-back, ten splits" },
+            { "WindowRefreshChanged", { "StoreSaveChanged", "StoreLoadTen" }, 0,
+                "against the store steps it takes, the read-back partial" },
             { "WindowRefreshEqual", { "StoreSaveEqual", "StoreLoad" }, 1.5,
                 "refresh with nothing changed" },
             { "WindowAddIt", { "StoreSaveChanged", "StoreLoad" }, 1.5,
                 "Add It on 32,766 entries, then its refresh" },
+            { "WindowAddIt", { "StoreSaveChanged", "StoreLoadTen" }, 0,
+                "against the store steps it takes, the read-back partial" },
             { "WindowDeleteConfirmed", { "StoreSaveChanged", "StoreLoad" }, 0,
                 "confirmed delete in the middle, then its refresh" },
             { "WindowMoveUp", {}, 0, "", 1e-3 },

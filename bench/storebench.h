@@ -43,6 +43,21 @@ inline void StoreLoad(benchmark::State &state)
     }
 }
 
+// The refresh's read-back: the whole file read and every line counted, only the first ten (one a
+// launch slot) made into strings.
+inline void StoreLoadTen(benchmark::State &state)
+{
+    QTemporaryDir folder(folderTemplate());
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    ShortcutStore store(folder.path());
+    for (auto _ : state) {
+        LoadResult loaded = store.LoadShortcutList(10);
+        if (loaded.count != kFullList || loaded.lines.size() != 10)
+            state.SkipWithError("the list was not counted whole");
+        benchmark::DoNotOptimize(loaded.lines.data());
+    }
+}
+
 inline void StoreSaveChanged(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
