@@ -4,13 +4,8 @@
 
 #include <QApplication>
 
-#include <malloc.h>
-
 int main(int argc, char *argv[])
 {
-    // Freed list buffers (a few MB) stay in the heap for the next refresh, not faulted in afresh.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
