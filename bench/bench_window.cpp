@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <malloc.h>
 #include <memory>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -272,9 +271,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The heap setting of the program's main(), so that the handlers run as they do there.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     // The offscreen platform says so at every fixed-size window; nothing else is dropped.
     qInstallMessageHandler(
