@@ -29,6 +29,8 @@ private slots:
     void saveBytes_data();
     void saveBytes();
     void saveOfSameBytesLeavesFileUntouched();
+    void saveOfSameSizeDifferingLateIsWritten_data();
+    void saveOfSameSizeDifferingLateIsWritten();
     void saveKeepsModeOwnerAndGroup();
     void savesLeaveNoTemporaryFile();
     void saveThroughSymbolicLinkKeepsLink();
@@ -212,6 +214,38 @@ void TestStoreFile::saveOfSameBytesLeavesFileUntouched()
     QCOMPARE(readBytes(listFile), QByteArray("A,1\r\nB,2\r\n"));
     QCOMPARE(::stat(native.constData(), &after), 0);
     QVERIFY(after.st_mtim.tv_sec != before.st_mtim.tv_sec);
+}
+
+void TestStoreFile::saveOfSameSizeDifferingLateIsWritten_data()
+{
+    QTest::addColumn<int>("changedEntry");
+
+    // The file is compared with the new bytes a block at a time: a difference in the first
+    // block, past it, and in the very last byte must each be found.
+    QTest::newRow("first entry") << 0;
+    QTest::newRow("past the first 64 KiB") << 3000;
+    QTest::newRow("last entry") << 4999;
+}
+
+void TestStoreFile::saveOfSameSizeDifferingLateIsWritten()
+{
+    QFETCH(int, changedEntry);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList entries;
+    for (int i = 0; i < 5000; ++i)
+        entries << QStringLiteral("Entry %1,/usr/bin/program-%1").arg(i, 4, 10, QLatin1Char('0'));
+    ShortcutStore store(folder.path());
+    QVERIFY2(store.SaveShortcutList(entries).ok(), "first save");
+    const QString listFile = folder.filePath("vantrel.ini");
+    QVERIFY(readBytes(listFile).size() > 2 * 65536);
+
+    // Same length, one character different.
+    entries[changedEntry].replace(u'/', u'_');
+    const StoreResult saved = store.SaveShortcutList(entries);
+
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(readBytes(listFile), (entries.join("\r\n") + "\r\n").toUtf8());
 }
 
 void TestStoreFile::saveKeepsModeOwnerAndGroup()
