@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     vantrel::QtLauncher launcher;
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
-    const vantrel::Services services{beeper, dialogs, launcher, clipboard, clock,
-                                     vantrel::programFolder()};
+    const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock,
+        vantrel::programFolder() };
 
     vantrel::Form1 window(services);
     if (!window.Form1Load())

@@ -11,7 +11,7 @@ namespace vantrel {
 
 /// Message-box flags and answers, as the window asks for them.
 namespace MsgBox {
-inline constexpr int Ok = 0;                      // one OK button, no icon
+inline constexpr int Ok = 0; // one OK button, no icon
 inline constexpr int YesNoQuestionDefaultNo = 292; // Yes and No, question icon, No the default
 inline constexpr int AnswerOk = 1;
 inline constexpr int AnswerYes = 6;

@@ -14,8 +14,8 @@ namespace vantrel {
 
 namespace {
 
-const char kFolderAdvice[] =
-        "Keep Vantrel in a folder you can write: its list lives beside the program.";
+const char kFolderAdvice[]
+    = "Keep Vantrel in a folder you can write: its list lives beside the program.";
 
 QString reason(int error)
 {
@@ -109,14 +109,16 @@ QString touchForAppend(const QString &path)
     struct stat st;
     if (::stat(native.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            return QStringLiteral("Cannot open %1 for appending: it is not a regular file").arg(path);
+            return QStringLiteral("Cannot open %1 for appending: it is not a regular file")
+                .arg(path);
         if ((st.st_mode & 0222) == 0)
             return message("Cannot open %1 for appending: %2", path, EACCES);
         int error = 0;
         const int fd = openRegular(native, O_WRONLY | O_APPEND, &error);
         if (fd < 0) {
             if (error == EINVAL)
-                return QStringLiteral("Cannot open %1 for appending: it is not a regular file").arg(path);
+                return QStringLiteral("Cannot open %1 for appending: it is not a regular file")
+                    .arg(path);
             return message("Cannot open %1 for appending: %2", path, error);
         }
         ::close(fd);
@@ -243,7 +245,8 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes)
     if (unnamed) {
         ::unlink(temporary.constData());
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) != 0)
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW)
+            != 0)
             return fail("Cannot save %1: %2");
         unnamed = false; // from here on it has a name that a failure must remove
     }

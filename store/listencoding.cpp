@@ -15,12 +15,14 @@ const QByteArray kBom("\xEF\xBB\xBF", 3);
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined keep their own
 // value (U+0081, U+008D, U+008F, U+0090, U+009D), so every byte reads back to itself.
+// clang-format off
 constexpr std::array<char16_t, 32> kHighControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 QString fromWindows1252(const QByteArray &bytes)
 {
@@ -79,11 +81,11 @@ void forEachLine(const Char *begin, const Char *end, Line line)
 qsizetype splitLines(const QString &text, qsizetype keep, QStringList *lines)
 {
     qsizetype count = 0;
-    forEachLine(text.constData(), text.constData() + text.size(),
-                [&](const QChar *from, const QChar *to) {
-                    if (count++ < keep)
-                        lines->append(QString(from, to - from));
-                });
+    forEachLine(
+        text.constData(), text.constData() + text.size(), [&](const QChar *from, const QChar *to) {
+            if (count++ < keep)
+                lines->append(QString(from, to - from));
+        });
     return count;
 }
 

@@ -36,8 +36,8 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
 
     DecodedLines decoded = decodeLines(bytes, keep);
     if (decoded.count > kMaxEntries) {
-        result.error = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries")
-                               .arg(path);
+        result.error
+            = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries").arg(path);
         return result;
     }
     m_encoding = decoded.encoding;
@@ -49,7 +49,7 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
 StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 {
     const QString path = listFilePath();
-    StoreResult result{touchForAppend(path)};
+    StoreResult result { touchForAppend(path) };
     if (!result.ok())
         return result;
 
@@ -72,7 +72,7 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 
 StoreResult ShortcutStore::touchScratchFile()
 {
-    return StoreResult{touchForAppend(scratchFilePath())};
+    return StoreResult { touchForAppend(scratchFilePath()) };
 }
 
 void ShortcutStore::SplitEntry(const QString &line, QString &title, QString &command)
@@ -81,10 +81,10 @@ void ShortcutStore::SplitEntry(const QString &line, QString &title, QString &com
     // Every step runs even when the one before it failed: a missing scratch file is normal the
     // first time, and a split that cannot write still reads what is there.
     // The scratch file is written in the list's encoding, without a byte-order mark.
-    const ListEncoding wanted =
-            m_encoding == ListEncoding::Windows1252 ? m_encoding : ListEncoding::Utf8;
+    const ListEncoding wanted
+        = m_encoding == ListEncoding::Windows1252 ? m_encoding : ListEncoding::Utf8;
     ListEncoding written = wanted;
-    const QByteArray bytes = encodeLines({line}, wanted, &written);
+    const QByteArray bytes = encodeLines({ line }, wanted, &written);
     removeFile(path);
     appendToFile(path, bytes);
 

@@ -52,12 +52,12 @@ QString generalDateTime(const QDateTime &moment, const QLocale &locale)
     return date + u' ' + locale.toString(moment.time(), longTimeWithoutZone(locale));
 }
 
-QString captionText(const QDateTime &forWeek, QDate forDayName, const QDateTime &forDateTime,
-                    const QLocale &locale)
+QString captionText(
+    const QDateTime &forWeek, QDate forDayName, const QDateTime &forDateTime, const QLocale &locale)
 {
     return QStringLiteral("Vantrel    ") + locale.toString(forDayName, QStringLiteral("ddd"))
-            + QStringLiteral("   ") + generalDateTime(forDateTime, locale) + QStringLiteral("  ")
-            + QStringLiteral("    Week Number: ") + QString::number(WeekNumber(forWeek.date()));
+        + QStringLiteral("   ") + generalDateTime(forDateTime, locale) + QStringLiteral("  ")
+        + QStringLiteral("    Week Number: ") + QString::number(WeekNumber(forWeek.date()));
 }
 
 void Form1::Timer1Timer()

@@ -18,6 +18,6 @@ QString generalDateTime(const QDateTime &moment, const QLocale &locale);
 /// The caption: the program name, the day name, the date and time and the week number, from
 /// the three readings a tick takes in turn.
 QString captionText(const QDateTime &forWeek, QDate forDayName, const QDateTime &forDateTime,
-                    const QLocale &locale);
+    const QLocale &locale);
 
 } // namespace vantrel

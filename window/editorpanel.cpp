@@ -83,8 +83,7 @@ void Form1::Command13Click()
 void Form1::Command14Click()
 {
     if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
-                                MsgBox::YesNoQuestionDefaultNo,
-                                QStringLiteral("DELETE THE ITEM?"))
+            MsgBox::YesNoQuestionDefaultNo, QStringLiteral("DELETE THE ITEM?"))
         != MsgBox::AnswerYes)
         return;
     const bool removed = ListShortcuts->removeAt(ListShortcuts->selectedIndex());

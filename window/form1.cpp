@@ -37,8 +37,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     setWindowIcon(vantrelIcon());
     // A fixed frame without a maximise button; only the program changes the size.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     buildMenus();
     buildControls();
     applyWindowSize();
@@ -74,11 +73,11 @@ void Form1::buildControls()
     m_client = new QWidget(this);
     setCentralWidget(m_client);
 
-    static constexpr int kSlotLeft[5] = {120, 1560, 3000, 4440, 5880};
+    static constexpr int kSlotLeft[5] = { 120, 1560, 3000, 4440, 5880 };
     for (int slot = 1; slot <= 10; ++slot) {
         const QByteArray name = "Command" + QByteArray::number(slot);
         QPushButton *button = addButton(name.constData(), QString(), kSlotLeft[(slot - 1) % 5],
-                                        slot <= 5 ? 120 : 720, 1215, 495);
+            slot <= 5 ? 120 : 720, 1215, 495);
         connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
         m_launchButtons[slot - 1] = button;
     }
@@ -94,7 +93,7 @@ void Form1::buildControls()
     noticeFont.setPointSizeF(8.25);
     Label1->setFont(noticeFont);
     Label1->setToolTip(QStringLiteral(
-            "Double Click This Caption and the information will go to your clipboard for pasting"));
+        "Double Click This Caption and the information will go to your clipboard for pasting"));
     place(Label1, 1560, 1320, 5535, 495);
     connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
 
@@ -109,8 +108,8 @@ void Form1::buildControls()
     Command12 = addButton("Command12", QStringLiteral("/\\"), 120, 3240, 495, 375);
     Command13 = addButton("Command13", QStringLiteral("\\/"), 600, 3240, 495, 375);
     Command14 = addButton("Command14", QStringLiteral("X"), 1080, 3240, 495, 375);
-    Command15 = addButton("Command15", QStringLiteral("Button It, Refresh It"), 1560, 3240, 2295,
-                          375);
+    Command15
+        = addButton("Command15", QStringLiteral("Button It, Refresh It"), 1560, 3240, 2295, 375);
     TxtCommandNumber = addTextBox("TxtCommandNumber", QString(), 5520, 3360, 255, 285);
     TxtCommandNumber->setVisible(false);
 
@@ -118,13 +117,13 @@ void Form1::buildControls()
     Label2->setObjectName(QStringLiteral("Label2"));
     place(Label2, 120, 3720, 1215, 255);
     Label3 = new QLabel(
-            QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"), m_client);
+        QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"), m_client);
     Label3->setObjectName(QStringLiteral("Label3"));
     place(Label3, 1560, 3720, 5415, 255);
 
     TxtShortName = addTextBox("TxtShortName", QString(), 120, 3960, 1215, 285);
-    TxtPath = addTextBox("TxtPath", QStringLiteral("c:\\windows\\system32\\"), 1560, 3960, 5415,
-                         285);
+    TxtPath
+        = addTextBox("TxtPath", QStringLiteral("c:\\windows\\system32\\"), 1560, 3960, 5415, 285);
     Command18 = addButton("Command18", QStringLiteral("Test It"), 120, 4320, 1215, 375);
     Command11 = addButton("Command11", QStringLiteral("Add It"), 1560, 4320, 5415, 375);
 
@@ -140,13 +139,13 @@ void Form1::buildControls()
     connect(Command16, &QPushButton::clicked, this, &Form1::Command16Click);
     connect(Command17, &QPushButton::clicked, this, &Form1::Command17Click);
     connect(Command18, &QPushButton::clicked, this, &Form1::Command18Click);
-    connect(ListShortcuts, &ShortcutListBox::listDoubleClicked, this,
-            &Form1::ListShortcutsDblClick);
+    connect(
+        ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
 }
 
-QPushButton *Form1::addButton(const char *name, const QString &caption, int left, int top,
-                              int width, int height)
+QPushButton *Form1::addButton(
+    const char *name, const QString &caption, int left, int top, int width, int height)
 {
     auto *button = new QPushButton(caption, m_client);
     button->setObjectName(QString::fromLatin1(name));
@@ -155,8 +154,8 @@ QPushButton *Form1::addButton(const char *name, const QString &caption, int left
     return button;
 }
 
-QLineEdit *Form1::addTextBox(const char *name, const QString &text, int left, int top, int width,
-                             int height)
+QLineEdit *Form1::addTextBox(
+    const char *name, const QString &text, int left, int top, int width, int height)
 {
     auto *box = new QLineEdit(m_client);
     box->setObjectName(QString::fromLatin1(name));

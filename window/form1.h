@@ -51,14 +51,14 @@ public:
     // Handlers, named after control and event.
     void ExitClick();
     void LaunchSlotClick(int slot); // Click of Command1..Command10
-    void Command15Click();          // "Button It, Refresh It"
-    void Command16Click();          // "Show Details"
-    void Command17Click();          // "Hide Details"
-    void Command11Click();          // "Add It"
-    void Command18Click();          // "Test It"
-    void Command12Click();          // "/\" move up
-    void Command13Click();          // "\/" move down
-    void Command14Click();          // "X" delete
+    void Command15Click(); // "Button It, Refresh It"
+    void Command16Click(); // "Show Details"
+    void Command17Click(); // "Hide Details"
+    void Command11Click(); // "Add It"
+    void Command18Click(); // "Test It"
+    void Command12Click(); // "/\" move up
+    void Command13Click(); // "\/" move down
+    void Command14Click(); // "X" delete
     void ListShortcutsDblClick();
     void Timer1Timer();
     void BasicClick();
@@ -80,10 +80,10 @@ public:
 private:
     void buildMenus();
     void buildControls();
-    QPushButton *addButton(const char *name, const QString &caption, int left, int top,
-                           int width, int height);
-    QLineEdit *addTextBox(const char *name, const QString &text, int left, int top, int width,
-                          int height);
+    QPushButton *addButton(
+        const char *name, const QString &caption, int left, int top, int width, int height);
+    QLineEdit *addTextBox(
+        const char *name, const QString &text, int left, int top, int width, int height);
     void place(QWidget *control, int left, int top, int width, int height);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
@@ -97,7 +97,7 @@ private:
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;
 
-    std::array<QPushButton *, 10> m_launchButtons{};
+    std::array<QPushButton *, 10> m_launchButtons {};
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;

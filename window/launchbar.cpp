@@ -23,7 +23,7 @@ StoreResult Form1::RefreshLaunchBar()
     // Only the lines that caption a slot are made into strings; the rest are only counted.
     const LoadResult loaded = m_store.LoadShortcutList(m_launchButtons.size());
     if (!loaded.ok())
-        return StoreResult{loaded.error};
+        return StoreResult { loaded.error };
 
     // The captions come from the file just written. One pair of fields serves every slot, so a
     // split that yields nothing leaves the title of the split before.
