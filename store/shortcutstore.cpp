@@ -57,8 +57,8 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     const QByteArray bytes = encodeLines(entries, m_encoding, &written);
 
     // The same bytes again need no write, and no sync that the user would wait for. A file of
-    // another size cannot hold them and is not read to find that out.
-    // Compared a block at a time: a second copy of the list would be fresh memory to fault in.
+    // another size cannot hold them; one of the same size is compared a block at a time, so no
+    // second copy of the list is made.
     if (QFileInfo(path).size() == bytes.size() && fileHolds(path, bytes)) {
         removeInterruptedSave(path);
         return result;
