@@ -202,9 +202,14 @@ void Form1::showCentred()
     show();
 }
 
-void Form1::reportFailure(const QString &message)
+void Form1::printError(const QString &message)
 {
     QTextStream(stderr) << "vantrel: " << message << Qt::endl;
+}
+
+void Form1::reportFailure(const QString &message)
+{
+    printError(message);
     m_services.dialogs.show(message, MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
 }
 
@@ -226,7 +231,7 @@ bool Form1::Form1Load()
     // Start-up is complete even when the refresh fails; the next save reports it.
     const StoreResult refreshed = RefreshLaunchBar();
     if (!refreshed.ok())
-        QTextStream(stderr) << "vantrel: " << refreshed.error << Qt::endl;
+        printError(refreshed.error);
     Timer1->start();
     return true;
 }

@@ -89,6 +89,7 @@ private:
     void setOuterHeight(int twips);
     void applyWindowSize();
     void reportFailure(const QString &message);
+    static void printError(const QString &message);
     void startCommandLine(const QString &commandLine);
 
     Services m_services;

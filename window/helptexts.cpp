@@ -5,7 +5,6 @@
 #include "version.h"
 
 #include <QStringList>
-#include <QTextStream>
 
 namespace vantrel {
 
@@ -84,8 +83,7 @@ void Form1::Label1DblClick()
     const QString notice = Label1->text();
     QString why;
     if (!m_services.clipboard.replaceText(notice, &why))
-        QTextStream(stderr) << "vantrel: cannot copy the notice to the clipboard: " << why
-                            << Qt::endl;
+        printError(QStringLiteral("cannot copy the notice to the clipboard: %1").arg(why));
 }
 
 } // namespace vantrel

@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextStream>
 
 namespace vantrel {
 
@@ -66,8 +65,7 @@ void Form1::startCommandLine(const QString &commandLine)
     // A command that cannot start shows nothing in the window; the reason goes to stderr.
     QString why;
     if (!m_services.launcher.start(commandLine, &why))
-        QTextStream(stderr) << "vantrel: cannot start \"" << commandLine << "\": " << why
-                            << Qt::endl;
+        printError(QStringLiteral("cannot start \"%1\": %2").arg(commandLine, why));
 }
 
 void Form1::Command15Click()
