@@ -89,6 +89,17 @@ qsizetype splitLines(const QString &text, qsizetype keep, QStringList *lines)
     return count;
 }
 
+// UTF-8 without a leading byte-order mark; \a valid tells whether every byte sequence was UTF-8.
+QString fromUtf8(const QByteArray &bytes, bool *valid)
+{
+    const bool hasBom = bytes.startsWith(kBom);
+    // The initial BOM is cut off here; a second one belongs to the text.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(hasBom ? bytes.mid(kBom.size()) : bytes);
+    *valid = !utf8.hasError();
+    return text;
+}
+
 bool isAscii(const QByteArray &bytes)
 {
     unsigned char any = 0;
@@ -147,14 +158,10 @@ DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep)
         result.count = splitAsciiLines(bytes, keep, &result.lines);
         return result;
     }
-    const bool hasBom = bytes.startsWith(kBom);
-    const QByteArray body = hasBom ? bytes.mid(kBom.size()) : bytes;
-
-    // The initial BOM is already cut off; a second one belongs to the text.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(body);
-    if (!utf8.hasError()) {
-        result.encoding = hasBom ? ListEncoding::Utf8WithBom : ListEncoding::Utf8;
+    bool valid = false;
+    QString text = fromUtf8(bytes, &valid);
+    if (valid) {
+        result.encoding = bytes.startsWith(kBom) ? ListEncoding::Utf8WithBom : ListEncoding::Utf8;
     } else {
         text = fromWindows1252(bytes);
         result.encoding = ListEncoding::Windows1252;
@@ -170,9 +177,8 @@ QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding)
         splitLines(fromWindows1252(bytes), kAllLines, &lines);
         return lines;
     }
-    const bool hasBom = bytes.startsWith(kBom);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    splitLines(utf8.decode(hasBom ? bytes.mid(kBom.size()) : bytes), kAllLines, &lines);
+    bool valid = false;
+    splitLines(fromUtf8(bytes, &valid), kAllLines, &lines);
     return lines;
 }
 
