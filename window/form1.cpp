@@ -1,7 +1,9 @@
 #include "form1.h"
 
+#include "entrydelegate.h"
 #include "helptexts.h"
 #include "icon.h"
+#include "launchbutton.h"
 #include "lineendvalidator.h"
 #include "noticelabel.h"
 #include "shortcutlistbox.h"
@@ -76,8 +78,10 @@ void Form1::buildControls()
     static constexpr int kSlotLeft[5] = { 120, 1560, 3000, 4440, 5880 };
     for (int slot = 1; slot <= 10; ++slot) {
         const QByteArray name = "Command" + QByteArray::number(slot);
-        QPushButton *button = addButton(name.constData(), QString(), kSlotLeft[(slot - 1) % 5],
-            slot <= 5 ? 120 : 720, 1215, 495);
+        auto *button = new LaunchButton(m_client);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        place(button, kSlotLeft[(slot - 1) % 5], slot <= 5 ? 120 : 720, 1215, 495);
         connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
         m_launchButtons[slot - 1] = button;
     }
@@ -103,6 +107,7 @@ void Form1::buildControls()
 
     ListShortcuts = new ShortcutListBox(m_client);
     ListShortcuts->setObjectName(QStringLiteral("ListShortcuts"));
+    ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
     place(ListShortcuts, 120, 2400, 6975, 840);
 
     Command12 = addButton("Command12", QStringLiteral("/\\"), 120, 3240, 495, 375);

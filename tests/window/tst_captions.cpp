@@ -1,0 +1,221 @@
+// How titles are shown: a launch button's caption on up to two centred lines, shortened with "…"
+// and the whole title in its tool tip; a list entry's title and command as runs of their own.
+
+#include "entrydelegate.h"
+#include "formrig.h"
+#include "launchbutton.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QImage>
+#include <QStyleOptionViewItem>
+#include <QTextLayout>
+#include <QToolTip>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const QString kOverride(QChar(0x202E)); // RIGHT-TO-LEFT OVERRIDE
+const QString kFirstStrong(QChar(0x2068)); // FIRST STRONG ISOLATE
+const QString kPop(QChar(0x2069)); // POP DIRECTIONAL ISOLATE
+
+const QString kCommand = QStringLiteral("/usr/bin/true");
+
+// Whether the command in \a text reads left to right, in its own order, when the text is laid
+// out as the list lays out an entry.
+bool commandReadsInOrder(const QString &text)
+{
+    const qsizetype from = text.indexOf(kCommand);
+    if (from < 0)
+        return false;
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    for (qsizetype i = from; i + 1 < from + kCommand.size(); ++i)
+        if (line.cursorToX(int(i + 1)) <= line.cursorToX(int(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestCaptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void launchCaption_data();
+    void launchCaption();
+    void launchButtonLooksAndActsAsAButton();
+    void listEntryShowsIsolatedRuns_data();
+    void listEntryShowsIsolatedRuns();
+};
+
+void TestCaptions::initTestCase()
+{
+    // The expected lines are those of this font at this size.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+}
+
+void TestCaptions::cleanup()
+{
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void TestCaptions::launchCaption_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("short") << "Calc" << QStringList { "Calc" } << false;
+    QTest::newRow("two words, two lines")
+        << "Terminal Window" << QStringList { "Terminal", "Window" } << false;
+    QTest::newRow("three words, two lines")
+        << "Firefox Web Browser" << QStringList { "Firefox Web", "Browser" } << false;
+    QTest::newRow("one long word, broken inside")
+        << "Kaleidoscopeviewer" << QStringList { "Kaleidoscop", "eviewer" } << false;
+    QTest::newRow("four long words, shortened")
+        << "Network Connection Settings Manager" << QStringList { "Network", "Connectio…" } << true;
+    QTest::newRow("a word longer than two lines")
+        << "Supercalifragilisticexpialidocious" << QStringList { "Supercalifra", "gilisticexp…" }
+        << true;
+    QTest::newRow("ampersands") << "R&D && Co" << QStringList { "R&D && Co" } << false;
+    QTest::newRow("right-to-left override")
+        << kOverride + "Terminal Window" << QStringList { kOverride + "Terminal", "Window" }
+        << false;
+}
+
+void TestCaptions::launchCaption()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, shortened);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("Before,/usr/bin/before\r\n" + title.toUtf8() + ",/usr/bin/prog\r\n"));
+    auto *button = rig.form->findChild<LaunchButton *>(QStringLiteral("Command2"));
+    QVERIFY(button);
+
+    // The text stays the title as the refresh set it; the lines show it whole or shortened.
+    QCOMPARE(rig.captions(), slotCaptions({ "Before", title }));
+    QCOMPARE(button->title(), title);
+    QCOMPARE(button->displayLines(), lines);
+    QCOMPARE(button->isShortened(), shortened);
+    QVERIFY(lines.size() == 1 || lines.size() == 2);
+
+    // The pointer resting on the button: a shortened caption shows the whole title.
+    const QPoint centre = button->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+    QApplication::sendEvent(button, &rest);
+    QCOMPARE(QToolTip::isVisible(), shortened);
+    if (shortened)
+        QCOMPARE(QToolTip::text(), title);
+    QCOMPARE(button->toolTip(), QString());
+
+    // A click still starts the entry's command.
+    rig.form->LaunchSlotClick(2);
+    QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/prog" });
+}
+
+void TestCaptions::launchButtonLooksAndActsAsAButton()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("A,/usr/bin/alpha\r\nB,/usr/bin/beta\r\n"));
+    QVERIFY(rig.show());
+    rig.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    QPushButton *slot2 = rig.button(QStringLiteral("Command2"));
+    QVERIFY(qobject_cast<LaunchButton *>(slot2));
+
+    // Blank, a launch button is drawn as the style draws any button, with and without the
+    // focus ring that Tab gives.
+    QPushButton plain(rig.form->centralWidget());
+    plain.setGeometry(rig.button(QStringLiteral("Command10"))->geometry().translated(0, 600));
+    plain.setAutoDefault(false);
+    plain.show();
+    LaunchButton *blank = rig.form->findChild<LaunchButton *>(QStringLiteral("Command10"));
+    QCOMPARE(blank->grab().toImage(), plain.grab().toImage());
+    const QImage unfocused = blank->grab().toImage();
+    rig.button(QStringLiteral("Command9"))->setFocus();
+    QTest::keyClick(rig.button(QStringLiteral("Command9")), Qt::Key_Tab);
+    QVERIFY(blank->hasFocus());
+    const QImage focusedBlank = blank->grab().toImage();
+    plain.setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedBlank, plain.grab().toImage());
+    QVERIFY(focusedBlank != unfocused); // the ring was there to compare
+
+    // Space clicks it, as it clicks any button.
+    slot2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(slot2, Qt::Key_Space);
+    QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/beta" });
+    QCOMPARE(slot2->geometry().size(), QSize(rig.form->pixels(1215), rig.form->pixels(495)));
+}
+
+void TestCaptions::listEntryShowsIsolatedRuns_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("inOrderUnisolated"); // how the command would read without the runs
+
+    const QString command = kFirstStrong + kCommand + kPop;
+    QTest::newRow("plain") << "Calc," + kCommand << kFirstStrong + "Calc" + kPop + ',' + command
+                           << true;
+    QTest::newRow("override in the title")
+        << kOverride + "Evil," + kCommand
+        << kFirstStrong + kOverride + "Evil" + kPop + ',' + command << false;
+    QTest::newRow("a closer in the title that would end the run")
+        << kPop + kOverride + "Evil," + kCommand
+        << kFirstStrong + kOverride + "Evil" + kPop + ',' + command << false;
+    QTest::newRow("an isolate the title leaves open")
+        << QChar(0x2067) + QStringLiteral("Evil,") + kCommand
+        << kFirstStrong + QChar(0x2067) + "Evil" + kPop + kPop + ',' + command << true;
+    QTest::newRow("a paragraph separator in the title")
+        << QStringLiteral("A") + QChar(0x2029) + kOverride + "B," + kCommand
+        << kFirstStrong + "A" + QChar(0xFFFD) + kOverride + "B" + kPop + ',' + command << false;
+    QTest::newRow("right-to-left title with a mark")
+        << QString::fromUtf8("\u05D0\u05D1\u200F,") + kCommand
+        << kFirstStrong + QString::fromUtf8("\u05D0\u05D1\u200F") + kPop + ',' + command << true;
+    QTest::newRow("a field after the command")
+        << "T," + kCommand + "," + kOverride + "x"
+        << kFirstStrong + "T" + kPop + ',' + command + ',' + kFirstStrong + kOverride + "x" + kPop
+        << true;
+}
+
+void TestCaptions::listEntryShowsIsolatedRuns()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, shown);
+    QFETCH(bool, inOrderUnisolated);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(entry.toUtf8() + "\r\n"));
+    auto *delegate = qobject_cast<EntryDelegate *>(rig.list()->itemDelegate());
+    QVERIFY(delegate);
+
+    QStyleOptionViewItem option;
+    delegate->initStyleOption(&option, rig.list()->model()->index(0, 0));
+
+    QCOMPARE(option.text, shown);
+    QVERIFY(commandReadsInOrder(option.text));
+    QCOMPARE(commandReadsInOrder(entry), inOrderUnisolated);
+    QCOMPARE(rig.list()->entries(), QStringList { entry }); // the entry itself is unchanged
+}
+
+QTEST_MAIN(TestCaptions)
+#include "tst_captions.moc"

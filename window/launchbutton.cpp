@@ -1,0 +1,157 @@
+#include "launchbutton.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kMostLines = 2;
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// The one layout used both to find the lines and to paint them: centred, wrapped at word
+// boundaries or, for a word longer than a line, anywhere. The paragraph's direction comes from
+// its own first strong character, as an isolated run's does.
+QTextOption captionOption()
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    return option;
+}
+
+} // namespace
+
+LaunchButton::LaunchButton(QWidget *parent)
+    : QPushButton(parent)
+{
+}
+
+QString LaunchButton::title() const
+{
+    const QString marked = text();
+    QString shown;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked.at(i) != u'&')
+            shown += marked.at(i);
+        else if (i + 1 < marked.size() && marked.at(i + 1) == u'&')
+            shown += marked.at(++i);
+    }
+    return shown;
+}
+
+QStringList LaunchButton::displayLines() const
+{
+    return caption().lines;
+}
+
+bool LaunchButton::isShortened() const
+{
+    return caption().shortened;
+}
+
+QRect LaunchButton::captionRect() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    // The style's margin between frame and label, so no glyph touches the frame.
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2;
+    return contents.adjusted(margin, 0, -margin, 0);
+}
+
+LaunchButton::Caption LaunchButton::caption() const
+{
+    const QString shown = title();
+    const QRect area = captionRect();
+    if (shown.isEmpty() || area.width() <= 0)
+        return {};
+    const QFontMetrics metrics(font(), this);
+    // A second line only where it fits the button's height; one line is always shown.
+    const int mostLines
+        = qBound(1, (area.height() - metrics.height()) / metrics.lineSpacing() + 1, kMostLines);
+
+    QTextLayout layout(shown, font(), this);
+    layout.setTextOption(captionOption());
+    layout.beginLayout();
+    // One line more than is shown tells whether the title needs more.
+    QList<int> starts;
+    while (starts.size() <= mostLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(area.width());
+        starts.append(line.textStart());
+    }
+    layout.endLayout();
+    starts.append(shown.size());
+
+    Caption result;
+    const qsizetype needed = starts.size() - 1;
+    for (qsizetype i = 0; i < qMin<qsizetype>(needed, mostLines); ++i)
+        result.lines.append(
+            withoutTrailingBlanks(shown.mid(starts.at(i), starts.at(i + 1) - starts.at(i))));
+    if (needed > mostLines) {
+        result.lines.back()
+            = metrics.elidedText(shown.mid(starts.at(mostLines - 1)), Qt::ElideRight, area.width());
+        result.shortened = true;
+    }
+    return result;
+}
+
+bool LaunchButton::event(QEvent *event)
+{
+    // Asked for when the pointer rests on the button, so the tip follows the current caption.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isShortened()) {
+        const QString whole = title();
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+            Qt::mightBeRichText(whole) ? Qt::convertFromPlainText(whole) : whole, this);
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+void LaunchButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The style paints bevel, hover and focus ring as for any button; the caption comes after.
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    const QStringList lines = displayLines();
+    if (lines.isEmpty())
+        return;
+    QRect area = captionRect();
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+            style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+
+    // The lines again as one paragraph, so embeddings in a title carry on to its second line.
+    QTextLayout layout(lines.join(QChar::LineSeparator), font(), this);
+    layout.setTextOption(captionOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    painter.setPen(option.palette.color(QPalette::ButtonText));
+    layout.draw(&painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+}
+
+} // namespace vantrel

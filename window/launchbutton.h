@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPushButton>
+#include <QStringList>
+
+namespace vantrel {
+
+// A launch slot's button. Its text is the caption in a button's usual form (a doubled ampersand
+// shows one); the button paints it itself on up to two centred lines: wrapped at blanks, a word
+// too long for a line broken inside it, and the last line ending in "…" when the title needs
+// more. A shortened caption shows the whole title as the tool tip. The caption is laid out as a
+// paragraph of its own, so direction controls in a title can reorder nothing but the title.
+class LaunchButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit LaunchButton(QWidget *parent = nullptr);
+
+    /// The title the caption shows: the text with its access-key marks taken out.
+    QString title() const;
+    /// The caption's lines in logical order, as painted; none for an empty title.
+    QStringList displayLines() const;
+    /// Whether the lines leave part of the title out (the last one then ends in "…").
+    bool isShortened() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Caption
+    {
+        QStringList lines;
+        bool shortened = false;
+    };
+    Caption caption() const;
+    QRect captionRect() const;
+};
+
+} // namespace vantrel
