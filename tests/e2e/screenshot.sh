@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's picture, docs/screenshot.png: the real window under Xvfb with a few sample
-# shortcuts, the editor panel open, after the first tick of the caption clock. Not a test.
+# Takes the README's picture, docs/screenshot.png: the real window under Xvfb with sample
+# shortcuts of real, long titles, the editor panel open, after the first tick of the caption
+# clock. Not a test.
 # It needs ImageMagick's import, which it installs with apt-get when missing (only this script
 # uses it; it is not something Vantrel or its tests need).
 # Usage: screenshot.sh [vantrel executable]   (default: build/vantrel of the source tree)
@@ -15,8 +16,10 @@ if ! command -v import >/dev/null 2>&1; then
 fi
 
 e2e_init "${1:-$source_dir/build/vantrel}" "$source_dir"
-e2e_write_list "Terminal,/usr/bin/xterm" "Files,/usr/bin/nautilus" "Editor,/usr/bin/gedit" \
-    "Calc,/usr/bin/gnome-calculator" "Browser,/usr/bin/firefox"
+e2e_write_list "Terminal Window,/usr/bin/xterm" "Firefox Web Browser,/usr/bin/firefox" \
+    "LibreOffice Calc,/usr/bin/localc" "System Monitor,/usr/bin/gnome-system-monitor" \
+    "GIMP Image Editor,/usr/bin/gimp" "Files,/usr/bin/nautilus" "Text Editor,/usr/bin/gedit" \
+    "Disk Usage Analyzer & Cleaner,/usr/bin/baobab" "Calculator,/usr/bin/gnome-calculator"
 e2e_start_program
 e2e_wait_window
 
