@@ -5,6 +5,7 @@
 #include "formrig.h"
 #include "launchbutton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -56,7 +57,7 @@ private slots:
     void cleanup();
     void launchCaption_data();
     void launchCaption();
-    void launchButtonLooksAndActsAsAButton();
+    void looksAndKeysAsBefore();
     void listEntryShowsIsolatedRuns_data();
     void listEntryShowsIsolatedRuns();
 };
@@ -126,13 +127,18 @@ void TestCaptions::launchCaption()
     if (shortened)
         QCOMPARE(QToolTip::text(), title);
     QCOMPARE(button->toolTip(), QString());
+    // A screen reader is given the whole title.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QVERIFY2(accessible->text(QAccessible::Name).contains(title),
+        qPrintable(accessible->text(QAccessible::Name)));
 
     // A click still starts the entry's command.
     rig.form->LaunchSlotClick(2);
     QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/prog" });
 }
 
-void TestCaptions::launchButtonLooksAndActsAsAButton()
+void TestCaptions::looksAndKeysAsBefore()
 {
     FormRig rig;
     QVERIFY(rig.valid());
@@ -159,6 +165,14 @@ void TestCaptions::launchButtonLooksAndActsAsAButton()
     plain.setFocus(Qt::TabFocusReason);
     QCOMPARE(focusedBlank, plain.grab().toImage());
     QVERIFY(focusedBlank != unfocused); // the ring was there to compare
+
+    // The list draws ordinary entries exactly as it would without the runs.
+    ShortcutListBox *list = rig.list();
+    const QImage withRuns = list->grab().toImage();
+    QStyledItemDelegate plainEntries;
+    list->setItemDelegate(&plainEntries);
+    QCOMPARE(withRuns, list->grab().toImage());
+    list->setItemDelegate(nullptr);
 
     // Space clicks it, as it clicks any button.
     slot2->setFocus(Qt::TabFocusReason);
