@@ -70,7 +70,7 @@ private slots:
     void doubleClick();
     void doubleClickWithMouse();
     void doubleClickWithMouseOnEmptyList();
-    void doubleClickWithoutScratchFileEmptiesBoxes();
+    void doubleClickWithFolderForScratchFileCopiesEntry();
 };
 
 // ---- show and hide
@@ -769,7 +769,7 @@ void TestEditorPanel::doubleClickWithMouseOnEmptyList()
     QCOMPARE(rig.listBytes(), QByteArray());
 }
 
-void TestEditorPanel::doubleClickWithoutScratchFileEmptiesBoxes()
+void TestEditorPanel::doubleClickWithFolderForScratchFileCopiesEntry()
 {
     FormRig rig;
     QVERIFY(rig.valid());
@@ -781,8 +781,8 @@ void TestEditorPanel::doubleClickWithoutScratchFileEmptiesBoxes()
 
     rig.form->ListShortcutsDblClick();
 
-    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QString());
-    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QString());
+    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("A"));
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("1"));
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
     QCOMPARE(rig.list()->entries(), lines(kThree));
