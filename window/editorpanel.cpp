@@ -43,8 +43,8 @@ void Form1::Command11Click()
     // a comma in either box would start something else than what was typed.
     if (TxtShortName->text().contains(u',') || TxtPath->text().contains(u',')) {
         m_services.beeper.beep();
-        m_services.dialogs.show(QString::fromLatin1(kCommaRefusal), MsgBox::Ok,
-            QString::fromLatin1(kApplicationTitle));
+        m_services.dialogs.show(
+            QString::fromLatin1(kCommaRefusal), MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
         return;
     }
     const int count = ListShortcuts->count();
