@@ -47,6 +47,7 @@ private slots:
     void add();
     void addWithCommaRefused_data();
     void addWithCommaRefused();
+    void longTextKeptWhole();
     void addSameEntryTwice();
     void addWithMouseOnExpandedWindow();
     void addOnFullListBeeps();
@@ -283,6 +284,42 @@ void TestEditorPanel::addWithCommaRefused()
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
     QCOMPARE(rig.startedCommands(), QStringList());
+}
+
+void TestEditorPanel::longTextKeptWhole()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QString command = QStringLiteral("/usr/bin/echo ");
+    while (command.size() < 40000)
+        command += QStringLiteral("word ");
+    command.truncate(40000);
+    const QString longTitle(33000, u'T'); // past the old limit of 32,767 characters too
+    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
+    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
+    title->setText(longTitle);
+    path->clear();
+    path->insert(command);
+    QCOMPARE(path->text(), command);
+
+    rig.form->Command11Click();
+
+    QCOMPARE(rig.list()->entries(), lines(kThree) + QStringList { longTitle + u',' + command });
+    QCOMPARE(rig.listBytes(), kThree + (longTitle + u',' + command).toUtf8() + "\r\n");
+    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C", longTitle }));
+
+    title->clear();
+    path->clear();
+    QVERIFY(rig.list()->setSelectedIndex(3));
+    rig.form->ListShortcutsDblClick();
+
+    QCOMPARE(title->text(), longTitle);
+    QCOMPARE(path->text().size(), command.size());
+    QCOMPARE(path->text(), command);
+    rig.form->LaunchSlotClick(4);
+    QCOMPARE(rig.startedCommands(), QStringList { command });
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
 
 void TestEditorPanel::addSameEntryTwice()
