@@ -154,10 +154,11 @@ void TestStoreSplit::splitEntry()
     QString titleOut = titleBefore;
     QString commandOut = commandBefore;
 
-    store.SplitEntry(line, titleOut, commandOut);
+    const bool kept = store.SplitEntry(line, titleOut, commandOut);
 
     QCOMPARE(titleOut, title);
     QCOMPARE(commandOut, command);
+    QVERIFY(kept);
     QCOMPARE(readBytes(folder.filePath("temp")), line.toUtf8() + "\r\n");
 }
 
