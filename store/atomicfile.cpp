@@ -268,19 +268,69 @@ void removeInterruptedSave(const QString &path)
     ::unlink(savingPath(resolvedPath(QFile::encodeName(path))).constData());
 }
 
+QString touchWithoutFollowing(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    const bool existed = ::lstat(native.constData(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode))
+        return QStringLiteral("Cannot open %1 for appending: it is not a regular file").arg(path);
+
+    // O_NOFOLLOW also catches a link that takes the file's place after the check above.
+    int error = 0;
+    const int fd = openRegular(native, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, &error);
+    if (fd < 0) {
+        if (error == EINVAL || error == ELOOP)
+            return QStringLiteral("Cannot open %1 for appending: it is not a regular file")
+                .arg(path);
+        if (existed)
+            return message("Cannot open %1 for appending: %2", path, error);
+        const QString text = message("Cannot create %1: %2", path, error);
+        return isFolderRefusal(error) ? withFolderAdvice(text) : text;
+    }
+    const bool readOnly = ::fstat(fd, &st) == 0 && (st.st_mode & 0222) == 0;
+    ::close(fd);
+    if (readOnly)
+        return message("Cannot open %1 for appending: %2", path, EACCES);
+    return {};
+}
+
 bool removeFile(const QString &path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
-bool appendToFile(const QString &path, const QByteArray &bytes)
+bool writeNewFile(const QString &path, const QByteArray &bytes)
 {
     int error = 0;
-    const int fd = openRegular(QFile::encodeName(path), O_WRONLY | O_APPEND | O_CREAT, &error);
+    const int fd
+        = openRegular(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, &error);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes);
     return ::close(fd) == 0 && written;
+}
+
+bool holdsExactly(const QString &path, const QByteArray &bytes)
+{
+    int error = 0;
+    const int fd = openRegular(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW, &error);
+    if (fd < 0)
+        return false;
+    // One byte more than expected tells a longer file apart without reading all of it.
+    QByteArray read(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < read.size()) {
+        const ssize_t n = ::read(fd, read.data() + got, size_t(read.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return got == bytes.size()
+        && std::memcmp(read.constData(), bytes.constData(), size_t(got)) == 0;
 }
 
 } // namespace vantrel

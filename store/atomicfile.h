@@ -30,9 +30,23 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes);
 /// it. Does nothing when there is none.
 void removeInterruptedSave(const QString &path);
 
-/// Deletes, then writes \a bytes to \a path with plain appends; used for the scratch file,
-/// which holds nothing worth keeping.
+// The scratch file's steps. None of them follows a symbolic link: a link where the scratch file
+// belongs is removed itself, or else refused, so nothing is read, written or created through it.
+
+/// Opens \a path for appending and closes it again, creating it empty when nothing is there, as
+/// touchForAppend does; a symbolic link, dangling or not, is refused like anything else that is
+/// not a regular file.
+QString touchWithoutFollowing(const QString &path);
+
+/// Deletes \a path (a link itself, never what it points to). False when it cannot.
 bool removeFile(const QString &path);
-bool appendToFile(const QString &path, const QByteArray &bytes);
+
+/// Creates \a path anew and writes \a bytes to it. False, with nothing created or written
+/// anywhere, when anything already stands at the path (a link included) or the folder refuses.
+bool writeNewFile(const QString &path, const QByteArray &bytes);
+
+/// Tells whether the regular file at \a path, not a link, holds exactly \a bytes. Reads no more
+/// than one byte past them. False when it cannot be read.
+bool holdsExactly(const QString &path, const QByteArray &bytes);
 
 } // namespace vantrel

@@ -6,6 +6,31 @@
 
 namespace vantrel {
 
+namespace {
+
+// The two fields as the reader takes them from the one line the scratch file holds, up to its
+// line end: the title runs to the first comma, or to the line end when there is none (the
+// command then keeps its value); the command runs from there to the next comma.
+void splitFields(QStringView line, QString &title, QString &command)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\r' || line[i] == u'\n') {
+            line.truncate(i);
+            break;
+        }
+    }
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 0) {
+        title = line.toString();
+        return;
+    }
+    title = line.left(comma).toString();
+    const qsizetype next = line.indexOf(u',', comma + 1);
+    command = line.mid(comma + 1, next < 0 ? -1 : next - comma - 1).toString();
+}
+
+} // namespace
+
 ShortcutStore::ShortcutStore(const QString &programFolder)
     : m_folder(programFolder)
 {
@@ -72,38 +97,27 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 
 StoreResult ShortcutStore::touchScratchFile()
 {
-    return StoreResult { touchForAppend(scratchFilePath()) };
+    return StoreResult { touchWithoutFollowing(scratchFilePath()) };
 }
 
-void ShortcutStore::SplitEntry(const QString &line, QString &title, QString &command)
+bool ShortcutStore::SplitEntry(const QString &line, QString &title, QString &command)
 {
     const QString path = scratchFilePath();
-    // Every step runs even when the one before it failed: a missing scratch file is normal the
-    // first time, and a split that cannot write still reads what is there.
+    // Kept through the scratch file so the last split line stays on disk. Every step runs even
+    // when the one before it failed: a missing scratch file is normal the first time.
     // The scratch file is written in the list's encoding, without a byte-order mark.
     const ListEncoding wanted
         = m_encoding == ListEncoding::Windows1252 ? m_encoding : ListEncoding::Utf8;
-    ListEncoding written = wanted;
-    const QByteArray bytes = encodeLines({ line }, wanted, &written);
+    const QByteArray bytes = encodeLines({ line }, wanted);
     removeFile(path);
-    appendToFile(path, bytes);
+    writeNewFile(path, bytes);
+    const bool kept = holdsExactly(path, bytes);
 
-    QByteArray stored;
-    if (!readWholeFile(path, &stored).isEmpty())
-        return;
-    const QStringList lines = decodeLinesAs(stored, written);
-    if (lines.isEmpty())
-        return; // nothing to read: both outputs keep their values
-
-    const QString &first = lines.first();
-    const qsizetype comma = first.indexOf(u',');
-    if (comma < 0) {
-        title = first;
-        return;
-    }
-    title = first.left(comma);
-    const qsizetype next = first.indexOf(u',', comma + 1);
-    command = first.mid(comma + 1, next < 0 ? -1 : next - comma - 1);
+    // The fields come from the line itself, never from what the file was found to hold: a
+    // scratch file that could not be replaced (a read-only folder, a link, a folder in its
+    // place) would otherwise give every entry the command of an old line.
+    splitFields(line, title, command);
+    return kept;
 }
 
 } // namespace vantrel

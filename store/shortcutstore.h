@@ -46,13 +46,16 @@ public:
     /// Rewrites the list file with \a entries. On failure the file keeps its old content whole.
     StoreResult SaveShortcutList(const QStringList &entries);
 
-    /// Makes sure the scratch file exists.
+    /// Makes sure the scratch file exists, without following a link there. Fails when it cannot
+    /// be created or opened for appending, or is not a regular file.
     StoreResult touchScratchFile();
 
-    /// Splits \a line at its first comma through the scratch file: \a title gets the text before
-    /// the comma (the whole line without one), \a command the text up to the next comma. An
-    /// output that the read does not reach keeps its value; failing steps are passed over.
-    void SplitEntry(const QString &line, QString &title, QString &command);
+    /// Splits \a line at its first comma: \a title gets the text before the comma (the whole
+    /// line without one), \a command the text up to the next comma. An output that the read
+    /// does not reach keeps its value. The line passes through the scratch file on the way, and
+    /// a failing step there is passed over without changing the outputs. Returns whether the
+    /// scratch file now holds the line.
+    bool SplitEntry(const QString &line, QString &title, QString &command);
 
 private:
     QString m_folder;

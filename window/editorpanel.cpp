@@ -1,11 +1,19 @@
 #include "form1.h"
 
 #include "shortcutlistbox.h"
+#include "version.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace vantrel {
+
+namespace {
+
+const char kCommaRefusal[] = "A title or a command cannot hold a comma: the list file keeps the "
+                             "title and the command of an entry apart with one.";
+
+} // namespace
 
 void Form1::Command16Click()
 {
@@ -29,6 +37,14 @@ void Form1::Command11Click()
     }
     if (TxtPath->text().isEmpty()) {
         m_services.beeper.beep();
+        return;
+    }
+    // The list file splits an entry at its first comma and cuts the command at the next one, so
+    // a comma in either box would start something else than what was typed.
+    if (TxtShortName->text().contains(u',') || TxtPath->text().contains(u',')) {
+        m_services.beeper.beep();
+        m_services.dialogs.show(
+            QString::fromLatin1(kCommaRefusal), MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
         return;
     }
     const int count = ListShortcuts->count();

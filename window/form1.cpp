@@ -17,6 +17,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <limits>
+
 namespace vantrel {
 
 namespace {
@@ -165,6 +167,9 @@ QLineEdit *Form1::addTextBox(
     auto *box = new QLineEdit(m_client);
     box->setObjectName(QString::fromLatin1(name));
     box->setValidator(new LineEndValidator(box));
+    // A command line may be longer than Qt's default limit of 32,767 characters; a cut one
+    // would be stored and started cut.
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setText(text);
     place(box, left, top, width, height);
     return box;

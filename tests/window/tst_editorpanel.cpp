@@ -45,6 +45,9 @@ private slots:
 
     void add_data();
     void add();
+    void addWithCommaRefused_data();
+    void addWithCommaRefused();
+    void longTextKeptWhole();
     void addSameEntryTwice();
     void addWithMouseOnExpandedWindow();
     void addOnFullListBeeps();
@@ -70,7 +73,7 @@ private slots:
     void doubleClick();
     void doubleClickWithMouse();
     void doubleClickWithMouseOnEmptyList();
-    void doubleClickWithoutScratchFileEmptiesBoxes();
+    void doubleClickWithFolderForScratchFileCopiesEntry();
 };
 
 // ---- show and hide
@@ -184,10 +187,10 @@ void TestEditorPanel::add_data()
         << kThree << " "
         << "/usr/bin/blank" << (three + QStringList { " ,/usr/bin/blank" })
         << slotCaptions({ "A", "B", "C", " " }) << 3 << 0;
-    QTest::newRow("blanks and commas taken as they come")
-        << kThree << "  My, App "
-        << " /usr/bin/x a,b " << (three + QStringList { "  My, App , /usr/bin/x a,b " })
-        << slotCaptions({ "A", "B", "C", "  My" }) << 3 << 0;
+    QTest::newRow("blanks taken as they come")
+        << kThree << "  My App "
+        << " /usr/bin/x a b " << (three + QStringList { "  My App , /usr/bin/x a b " })
+        << slotCaptions({ "A", "B", "C", "  My App " }) << 3 << 0;
     QTest::newRow("initial path accepted")
         << kThree << "Dir" << kInitialPath << (three + QStringList { "Dir," + kInitialPath })
         << slotCaptions({ "A", "B", "C", "Dir" }) << 3 << 0;
@@ -237,6 +240,86 @@ void TestEditorPanel::add()
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
     QCOMPARE(rig.startedCommands(), QStringList());
+}
+
+void TestEditorPanel::addWithCommaRefused_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("comma in the title") << "Mail, work"
+                                        << "/usr/bin/mail";
+    QTest::newRow("comma in the command") << "Report"
+                                          << "/usr/bin/open report Q1,Q2.pdf";
+    QTest::newRow("comma in both") << "A,B"
+                                   << "/usr/bin/x,y";
+    QTest::newRow("title of one comma") << ","
+                                        << "/usr/bin/x";
+}
+
+void TestEditorPanel::addWithCommaRefused()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, path);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.list()->setSelectedIndex(1));
+    const QStringList captions = rig.captions();
+    rig.box(QStringLiteral("TxtShortName"))->setText(title);
+    rig.box(QStringLiteral("TxtPath"))->setText(path);
+
+    rig.form->Command11Click();
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(box.flags, MsgBox::Ok);
+    QVERIFY2(box.text.contains(QStringLiteral("cannot hold a comma")), qPrintable(box.text));
+    QCOMPARE(rig.list()->entries(), lines(kThree));
+    QCOMPARE(rig.list()->selectedIndex(), 1);
+    QCOMPARE(rig.listBytes(), kThree);
+    QCOMPARE(rig.captions(), captions);
+    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
+    QCOMPARE(rig.startedCommands(), QStringList());
+}
+
+void TestEditorPanel::longTextKeptWhole()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QString command = QStringLiteral("/usr/bin/echo ");
+    while (command.size() < 40000)
+        command += QStringLiteral("word ");
+    command.truncate(40000);
+    const QString longTitle(33000, u'T'); // past the old limit of 32,767 characters too
+    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
+    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
+    title->setText(longTitle);
+    path->clear();
+    path->insert(command);
+    QCOMPARE(path->text(), command);
+
+    rig.form->Command11Click();
+
+    QCOMPARE(rig.list()->entries(), lines(kThree) + QStringList { longTitle + u',' + command });
+    QCOMPARE(rig.listBytes(), kThree + (longTitle + u',' + command).toUtf8() + "\r\n");
+    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C", longTitle }));
+
+    title->clear();
+    path->clear();
+    QVERIFY(rig.list()->setSelectedIndex(3));
+    rig.form->ListShortcutsDblClick();
+
+    QCOMPARE(title->text(), longTitle);
+    QCOMPARE(path->text().size(), command.size());
+    QCOMPARE(path->text(), command);
+    rig.form->LaunchSlotClick(4);
+    QCOMPARE(rig.startedCommands(), QStringList { command });
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
 
 void TestEditorPanel::addSameEntryTwice()
@@ -416,8 +499,8 @@ void TestEditorPanel::typedTextUntouched()
     rig.form->Command16Click();
     QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
     QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
-    const QString typedTitle = QStringLiteral("  My App, v2 ");
-    const QString typedPath = QStringLiteral("\"/opt/my app/run\" --x=1,2  ");
+    const QString typedTitle = QStringLiteral("  My App; v2 ");
+    const QString typedPath = QStringLiteral("\"/opt/my app/run\" --x=1 2  ");
 
     QTest::keyClicks(title, typedTitle);
     path->clear();
@@ -769,7 +852,7 @@ void TestEditorPanel::doubleClickWithMouseOnEmptyList()
     QCOMPARE(rig.listBytes(), QByteArray());
 }
 
-void TestEditorPanel::doubleClickWithoutScratchFileEmptiesBoxes()
+void TestEditorPanel::doubleClickWithFolderForScratchFileCopiesEntry()
 {
     FormRig rig;
     QVERIFY(rig.valid());
@@ -781,8 +864,8 @@ void TestEditorPanel::doubleClickWithoutScratchFileEmptiesBoxes()
 
     rig.form->ListShortcutsDblClick();
 
-    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QString());
-    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QString());
+    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("A"));
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("1"));
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
     QCOMPARE(rig.list()->entries(), lines(kThree));

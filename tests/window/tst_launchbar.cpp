@@ -1,6 +1,7 @@
 // The launch bar: what a slot click starts, where it leaves the selection, when it beeps, and
 // what "Button It, Refresh It" writes and captions.
 
+#include "../readonlyfolder.h"
 #include "formrig.h"
 
 using namespace vantrel;
@@ -30,7 +31,8 @@ private slots:
     void slotButtonsClickedWithMouse();
     void ampersandInTitleIsNoAccelerator();
     void entriesPastTenHaveNoSlot();
-    void slotWithoutScratchFileStartsNothing();
+    void slotWithFolderForScratchFileStartsItsCommand();
+    void slotsInReadOnlyFolderStartTheirOwnCommands();
     void moveWithoutRefreshStartsMovedEntry();
     void refreshSelectsLastEntry();
     void refreshOfEmptyListBeepsAndLeavesFile();
@@ -163,7 +165,7 @@ void TestLaunchBar::entriesPastTenHaveNoSlot()
     QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
 
-void TestLaunchBar::slotWithoutScratchFileStartsNothing()
+void TestLaunchBar::slotWithFolderForScratchFileStartsItsCommand()
 {
     FormRig rig;
     QVERIFY(rig.valid());
@@ -175,10 +177,41 @@ void TestLaunchBar::slotWithoutScratchFileStartsNothing()
 
     rig.form->LaunchSlotClick(2);
 
-    QCOMPARE(rig.startedCommands(), QStringList());
+    QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/beta --fast" });
     QCOMPARE(rig.list()->selectedIndex(), 1);
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QVERIFY(QFileInfo(rig.scratchPath()).isDir());
+}
+
+void TestLaunchBar::slotsInReadOnlyFolderStartTheirOwnCommands()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    // Start-up's refresh split the three lines, so the scratch file holds C's; once the folder
+    // cannot be written, no split can replace it.
+    QFile scratch(rig.scratchPath());
+    const QByteArray stale("C,/usr/bin/gamma\r\n");
+    QVERIFY(scratch.open(QIODevice::ReadOnly));
+    QCOMPARE(scratch.readAll(), stale);
+    scratch.close();
+
+    {
+        ReadOnlyFolder readOnly(rig.folder.path());
+        QVERIFY(readOnly.active());
+        for (int slot = 1; slot <= 3; ++slot)
+            rig.form->LaunchSlotClick(slot);
+    }
+
+    QCOMPARE(rig.fakes.launcher.started,
+        (QStringList { "/usr/bin/alpha", "/usr/bin/beta --fast", "/usr/bin/gamma" }));
+    QCOMPARE(rig.list()->selectedIndex(), 2);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QVERIFY(scratch.open(QIODevice::ReadOnly));
+    QCOMPARE(scratch.readAll(), stale);
+    QCOMPARE(rig.listBytes(), kThree);
 }
 
 void TestLaunchBar::moveWithoutRefreshStartsMovedEntry()
