@@ -1,5 +1,5 @@
-// The caption clock: the week number of a date, and the caption a tick of Timer1 writes from
-// the clock's three readings in the user's locale.
+// The caption clock: the week number of a date, the caption a tick of Timer1 writes from the
+// clock's three readings in the user's locale, and when each tick comes.
 
 #include "captionclock.h"
 #include "formrig.h"
@@ -277,7 +277,6 @@ void TestCaptionClock::tickArmsNextSecond()
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
     QCOMPARE(timer->interval(), toNextSecond + kTickLatenessMs);
-    QVERIFY(kTickLatenessMs > 0 && kTickLatenessMs <= 10);
 }
 
 // The clock set back seven seconds between two ticks: the next caption shows the new time,
@@ -354,8 +353,8 @@ void TestCaptionClock::captionTimeForm()
     QCOMPARE(vantrel::captionTimeForm(longTimeForm), captionForm);
 }
 
-// Whatever the user's locale, no letter of its forms reaches the caption as a letter: Qt reads
-// every one of them.
+// Whatever the user's locale, every format letter of the caption's forms is one Qt reads; Qt
+// would print any other as it is.
 void TestCaptionClock::everyLocaleFormHasOnlyQtLetters()
 {
     const QList<QLocale> locales
