@@ -74,7 +74,38 @@ QDateTime QtClock::now()
 
 QLocale QtClock::locale()
 {
-    return QLocale::system();
+    // Not QLocale::system(): on Linux it takes the digits from LC_NUMERIC and the forms from
+    // LC_TIME, and a caption in two locales is read in neither.
+    for (const char *variable : { "LC_ALL", "LC_TIME", "LANG" }) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            return localeNamed(name);
+    }
+    return QLocale::c();
+}
+
+QLocale QtClock::localeNamed(QStringView name)
+{
+    const qsizetype at = name.indexOf(u'@');
+    const QStringView modifier = at < 0 ? QStringView() : name.sliced(at + 1);
+    QStringView base = at < 0 ? name : name.first(at);
+    const qsizetype dot = base.indexOf(u'.');
+    if (dot >= 0)
+        base = base.first(dot);
+    const qsizetype underscore = base.indexOf(u'_');
+    const QStringView languageCode = underscore < 0 ? base : base.first(underscore);
+    const QStringView territoryCode = underscore < 0 ? QStringView() : base.sliced(underscore + 1);
+
+    // "C" and "POSIX" are no language codes either.
+    const QLocale::Language language = QLocale::codeToLanguage(languageCode);
+    if (language == QLocale::AnyLanguage || language == QLocale::C)
+        return QLocale::c();
+    QLocale::Script script = QLocale::AnyScript;
+    if (modifier == u"latin")
+        script = QLocale::LatinScript;
+    else if (modifier == u"cyrillic")
+        script = QLocale::CyrillicScript;
+    return QLocale(language, script, QLocale::codeToTerritory(territoryCode));
 }
 
 QString programFolder()

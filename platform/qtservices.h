@@ -34,7 +34,14 @@ class QtClock : public Clock
 {
 public:
     QDateTime now() override;
+    /// The locale named by the first of LC_ALL, LC_TIME and LANG that is set, for every form
+    /// the caption shows, digits included; the C locale when none is set.
     QLocale locale() override;
+
+    /// The locale of a POSIX locale name, language[_territory][.codeset][@modifier]; a
+    /// "latin" or "cyrillic" modifier chooses the script. The C locale for "C", "POSIX" and
+    /// any name whose language Qt does not know.
+    static QLocale localeNamed(QStringView name);
 };
 
 /// The folder that holds the running executable.

@@ -57,7 +57,7 @@ class Clock
 {
 public:
     virtual ~Clock() = default;
-    /// The current local date and time; each call is a new reading.
+    /// The current local date and time, to the millisecond; each call is a new reading.
     virtual QDateTime now() = 0;
     /// The user's locale, for day names and the short date and long time forms.
     virtual QLocale locale() = 0;

@@ -2,30 +2,57 @@
 
 #include "form1.h"
 
+#include <QTimer>
+
 namespace vantrel {
 
 namespace {
 
-// The locale's long time form names the time zone; the caption shows only the time.
-QString longTimeWithoutZone(const QLocale &locale)
+bool isAsciiLetter(QChar ch)
 {
-    const QString format = locale.timeFormat(QLocale::LongFormat);
+    return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z');
+}
+
+// The letters Qt 6.4 reads in a time form; it prints any other letter as it is. 'p' and 'P'
+// count only after 'a' or 'A' ("AP", "ap"); 't', the zone, the caption leaves out.
+bool isQtTimeLetter(QChar ch, const QString &before)
+{
+    if (ch == u'p' || ch == u'P')
+        return before.endsWith(u'a') || before.endsWith(u'A');
+    return QStringView(u"hHmszaA").contains(ch);
+}
+
+} // namespace
+
+QString captionTimeForm(const QString &format)
+{
     QString kept;
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar ch = format.at(i);
         if (ch == u'\'')
             quoted = !quoted;
-        if (!quoted && ch == u't') {
-            // Some locales bracket the zone, "(t)" or "[t]": the brackets go with it.
-            const QChar next = i + 1 < format.size() ? format.at(i + 1) : QChar();
+        if (quoted || !isAsciiLetter(ch)) {
+            kept += ch;
+            continue;
+        }
+        const QChar next = i + 1 < format.size() ? format.at(i + 1) : QChar();
+        if (ch == u't') {
+            // The caption shows only the time. Some locales bracket the zone, "(t)" or "[t]":
+            // the brackets go with it.
             if ((kept.endsWith(u'(') && next == u')') || (kept.endsWith(u'[') && next == u']')) {
                 kept.chop(1);
                 ++i;
             }
-            continue;
+        } else if (ch == u'B' || ch == u'b') {
+            // A day period ("in the afternoon"), which Qt 6.4 does not know; its morning and
+            // afternoon mark keeps a 12-hour time readable.
+            while (i + 1 < format.size() && format.at(i + 1) == ch)
+                ++i;
+            kept += QStringLiteral("AP");
+        } else if (isQtTimeLetter(ch, kept)) {
+            kept += ch;
         }
-        kept += ch;
     }
     // So does a comma that set the zone off from the time: "h:mm:ss AP, t".
     kept = kept.trimmed();
@@ -34,7 +61,17 @@ QString longTimeWithoutZone(const QLocale &locale)
     return kept;
 }
 
-} // namespace
+int msecsToNextTick(const QDateTime &shown)
+{
+    return 1000 - shown.time().msec() + kTickLatenessMs;
+}
+
+int msecsToFirstTick(const QDateTime &loaded)
+{
+    const int intoSecond = loaded.time().msec();
+    const int toSecondBegin = intoSecond == 0 ? 1000 : 2000 - intoSecond;
+    return toSecondBegin + kTickLatenessMs;
+}
 
 int WeekNumber(QDate date)
 {
@@ -49,7 +86,8 @@ QString generalDateTime(const QDateTime &moment, const QLocale &locale)
     const QTime time = moment.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return date;
-    return date + u' ' + locale.toString(moment.time(), longTimeWithoutZone(locale));
+    return date + u' '
+        + locale.toString(moment.time(), captionTimeForm(locale.timeFormat(QLocale::LongFormat)));
 }
 
 QString captionText(
@@ -65,6 +103,8 @@ void Form1::Timer1Timer()
     const QDateTime first = m_services.clock.now();
     const QDate second = m_services.clock.now().date();
     const QDateTime third = m_services.clock.now();
+    // Timed from the moment the caption shows, so the next one shows the second after it.
+    Timer1->start(msecsToNextTick(third));
     setWindowTitle(captionText(first, second, third, m_services.clock.locale()));
 }
 

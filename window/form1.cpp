@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "captionclock.h"
 #include "entrydelegate.h"
 #include "helptexts.h"
 #include "icon.h"
@@ -137,6 +138,10 @@ void Form1::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // Each tick arms the next one for just after the next second of the clock begins, so the
+    // caption changes with the second; a coarse timer could be 5 % early or late.
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
 
     connect(Command11, &QPushButton::clicked, this, &Form1::Command11Click);
     connect(Command12, &QPushButton::clicked, this, &Form1::Command12Click);
@@ -242,7 +247,7 @@ bool Form1::Form1Load()
     const StoreResult refreshed = RefreshLaunchBar();
     if (!refreshed.ok())
         printError(refreshed.error);
-    Timer1->start();
+    Timer1->start(msecsToFirstTick(m_services.clock.now()));
     return true;
 }
 

@@ -1,7 +1,8 @@
 // titlewatch: prints every title that a top-level window of the display takes, from the moment
 // the window is created, one line each: "<window id, decimal> title <title>", and the moment it
 // maps: "<window id> map". It prints "ready" once it watches the display, and runs until it is
-// killed or the display closes.
+// killed or the display closes. With -t each line after "ready" starts with the real time at
+// which the event arrived, in seconds since the epoch to the microsecond, and a blank.
 // The end-to-end tests use it to see the caption a window had when it first showed, however
 // long a loaded machine takes to let xdotool find the window.
 #include <X11/Xatom.h>
@@ -9,9 +10,19 @@
 #include <X11/Xutil.h>
 
 #include <stdio.h>
+#include <string.h>
+#include <time.h>
 
 static Atom netWmName;
 static Atom utf8String;
+static int stamped;
+static struct timespec arrived;
+
+static void printStamp(void)
+{
+    if (stamped)
+        printf("%lld.%06ld ", (long long)arrived.tv_sec, arrived.tv_nsec / 1000);
+}
 
 // A window may be gone by the time its event is handled; that is no error here.
 static int ignoreErrors(Display *display, XErrorEvent *error)
@@ -32,6 +43,7 @@ static void printTitle(Display *display, Window window)
                            &format, &count, &after, &data)
                 == Success
         && data && type == utf8String && format == 8) {
+        printStamp();
         printf("%lu title %.*s\n", window, (int)count, (const char *)data);
         XFree(data);
     } else {
@@ -40,14 +52,16 @@ static void printTitle(Display *display, Window window)
         XTextProperty name;
         if (!XGetWMName(display, window, &name) || !name.value)
             return;
+        printStamp();
         printf("%lu title %.*s\n", window, (int)name.nitems, (const char *)name.value);
         XFree(name.value);
     }
     fflush(stdout);
 }
 
-int main(void)
+int main(int argc, char **argv)
 {
+    stamped = argc > 1 && strcmp(argv[1], "-t") == 0;
     Display *display = XOpenDisplay(NULL);
     if (!display) {
         fprintf(stderr, "titlewatch: cannot open the display\n");
@@ -64,6 +78,7 @@ int main(void)
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
+        clock_gettime(CLOCK_REALTIME, &arrived);
         if (event.type == CreateNotify) {
             const Window window = event.xcreatewindow.window;
             XSelectInput(display, window, PropertyChangeMask);
@@ -71,6 +86,7 @@ int main(void)
             // Whatever title was set before the selection took hold.
             printTitle(display, window);
         } else if (event.type == MapNotify) {
+            printStamp();
             printf("%lu map\n", event.xmap.window);
             fflush(stdout);
         } else if (event.type == PropertyNotify

@@ -1,5 +1,5 @@
-// The caption clock: the week number of a date, and the caption a tick of Timer1 writes from
-// the clock's three readings in the user's locale.
+// The caption clock: the week number of a date, the caption a tick of Timer1 writes from the
+// clock's three readings in the user's locale, and when each tick comes.
 
 #include "captionclock.h"
 #include "formrig.h"
@@ -19,9 +19,34 @@ namespace {
 // The child run of systemLocaleFollowsEnvironment prints the caption of this moment.
 const char kPrintSystemCaption[] = "VANTREL_TEST_PRINT_SYSTEM_CAPTION";
 
-QDateTime at(int year, int month, int day, int hour, int minute, int second)
+QDateTime at(int year, int month, int day, int hour, int minute, int second, int msec = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+}
+
+QTimer *timer1(const FormRig &rig)
+{
+    return rig.form->findChild<QTimer *>(QStringLiteral("Timer1"));
+}
+
+// The letters of \a form outside quotes that are not in \a known; "AP" and "ap" count as one
+// letter each when \a known holds 'A' and 'a'.
+QString strangeLetters(const QString &form, QStringView known)
+{
+    QString strange;
+    bool quoted = false;
+    for (qsizetype i = 0; i < form.size(); ++i) {
+        const QChar ch = form.at(i);
+        if (ch == u'\'')
+            quoted = !quoted;
+        if (quoted || ch.unicode() > 127 || !ch.isLetter())
+            continue;
+        const bool dayPeriodMark = (ch == u'p' || ch == u'P') && i > 0
+            && (form.at(i - 1) == u'a' || form.at(i - 1) == u'A') && known.contains(u'A');
+        if (!dayPeriodMark && !known.contains(ch))
+            strange += ch;
+    }
+    return strange;
 }
 
 const QLocale kUsEnglish(QLocale::English, QLocale::UnitedStates);
@@ -39,6 +64,14 @@ private slots:
     void caption_data();
     void caption();
     void tickTakesThreeReadings();
+    void tickArmsNextSecond_data();
+    void tickArmsNextSecond();
+    void tickFollowsClockJumpBack();
+    void firstTick_data();
+    void firstTick();
+    void captionTimeForm_data();
+    void captionTimeForm();
+    void everyLocaleFormHasOnlyQtLetters();
     void longTimeCarriesNoZone_data();
     void longTimeCarriesNoZone();
     void noLocaleShowsZone();
@@ -125,6 +158,14 @@ void TestCaptionClock::caption_data()
         << kGerman << QList<QDateTime> { at(2024, 4, 1, 9, 5, 7) }
         << QStringLiteral("Vantrel    Mo.   01.04.24 09:05:07      Week Number: 14");
 
+    // Qt's own long time form for zh_TW starts with a day period Qt does not know, "B".
+    QTest::newRow("Traditional Chinese, afternoon")
+        << QLocale(QStringLiteral("zh_TW")) << QList<QDateTime> { at(2024, 5, 14, 18, 30, 1) }
+        << QStringLiteral("Vantrel    週二   2024/5/14 下午6:30:01      Week Number: 20");
+    QTest::newRow("Traditional Chinese, morning")
+        << QLocale(QStringLiteral("zh_TW")) << QList<QDateTime> { at(2024, 5, 14, 9, 5, 7) }
+        << QStringLiteral("Vantrel    週二   2024/5/14 上午9:05:07      Week Number: 20");
+
     // Exactly midnight shows the date alone; a second either side shows the time.
     QTest::newRow("US English, exactly midnight")
         << kUsEnglish << QList<QDateTime> { at(2024, 1, 9, 0, 0, 0) }
@@ -191,6 +232,141 @@ void TestCaptionClock::tickTakesThreeReadings()
     rig.form->Timer1Timer();
     QCOMPARE(rig.form->windowTitle(),
         QStringLiteral("Vantrel    Sat   6/15/30 12:00:00 PM      Week Number: 24"));
+}
+
+void TestCaptionClock::tickArmsNextSecond_data()
+{
+    QTest::addColumn<QList<QDateTime>>("readings");
+    QTest::addColumn<int>("toNextSecond");
+    QTest::addColumn<QString>("caption");
+
+    const QString fiveAfter
+        = QStringLiteral("Vantrel    Mon   4/1/24 9:00:05 AM      Week Number: 14");
+    QTest::newRow("at .000") << QList<QDateTime> { at(2024, 4, 1, 9, 0, 5, 0) } << 1000
+                             << fiveAfter;
+    QTest::newRow("at .329") << QList<QDateTime> { at(2024, 4, 1, 9, 0, 5, 329) } << 671
+                             << fiveAfter;
+    QTest::newRow("at .829") << QList<QDateTime> { at(2024, 4, 1, 9, 0, 5, 829) } << 171
+                             << fiveAfter;
+    QTest::newRow("at .999") << QList<QDateTime> { at(2024, 4, 1, 9, 0, 5, 999) } << 1 << fiveAfter;
+    // The reading the time is shown from sets the next tick.
+    QTest::newRow("timed from the shown reading") << QList<QDateTime> {
+        at(2024, 4, 1, 9, 0, 5, 100), at(2024, 4, 1, 9, 0, 5, 200), at(2024, 4, 1, 9, 0, 5, 329)
+    } << 671 << fiveAfter;
+    QTest::newRow("the shown reading a second later") << QList<QDateTime> {
+        at(2024, 4, 1, 9, 0, 4, 998), at(2024, 4, 1, 9, 0, 4, 999), at(2024, 4, 1, 9, 0, 5, 1)
+    } << 999 << fiveAfter;
+}
+
+// Each tick arms Timer1 once, precisely, for just after the next second of the clock begins.
+void TestCaptionClock::tickArmsNextSecond()
+{
+    QFETCH(QList<QDateTime>, readings);
+    QFETCH(int, toNextSecond);
+    QFETCH(QString, caption);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    rig.fakes.clock.readings = readings;
+
+    rig.form->Timer1Timer();
+
+    QCOMPARE(rig.form->windowTitle(), caption);
+    QTimer *timer = timer1(rig);
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(timer->interval(), toNextSecond + kTickLatenessMs);
+}
+
+// The clock set back seven seconds between two ticks: the next caption shows the new time,
+// and the tick after it comes when the new time's next second begins.
+void TestCaptionClock::tickFollowsClockJumpBack()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    rig.fakes.clock.readings = { at(2024, 4, 1, 9, 0, 5, 4), at(2024, 4, 1, 9, 0, 5, 4),
+        at(2024, 4, 1, 9, 0, 5, 4), at(2024, 4, 1, 8, 59, 58, 450) };
+
+    rig.form->Timer1Timer();
+    QCOMPARE(timer1(rig)->interval(), 996 + kTickLatenessMs);
+
+    rig.form->Timer1Timer();
+    QCOMPARE(rig.form->windowTitle(),
+        QStringLiteral("Vantrel    Mon   4/1/24 8:59:58 AM      Week Number: 14"));
+    QVERIFY(timer1(rig)->isActive());
+    QCOMPARE(timer1(rig)->interval(), 550 + kTickLatenessMs);
+}
+
+void TestCaptionClock::firstTick_data()
+{
+    QTest::addColumn<QDateTime>("loaded");
+    QTest::addColumn<int>("toFirstTick");
+
+    // The first second that begins at least one second after start-up.
+    QTest::newRow("loaded at .000") << at(2024, 4, 1, 9, 0, 5, 0) << 1000;
+    QTest::newRow("loaded at .001") << at(2024, 4, 1, 9, 0, 5, 1) << 1999;
+    QTest::newRow("loaded at .329") << at(2024, 4, 1, 9, 0, 5, 329) << 1671;
+    QTest::newRow("loaded at .999") << at(2024, 4, 1, 9, 0, 5, 999) << 1001;
+}
+
+void TestCaptionClock::firstTick()
+{
+    QFETCH(QDateTime, loaded);
+    QFETCH(int, toFirstTick);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    rig.fakes.clock.readings = { loaded };
+
+    QVERIFY(rig.startWith("A,1\r\n"));
+
+    QCOMPARE(rig.form->windowTitle(), QStringLiteral("Vantrel"));
+    QVERIFY(timer1(rig)->isActive());
+    QVERIFY(timer1(rig)->isSingleShot());
+    QCOMPARE(timer1(rig)->timerType(), Qt::PreciseTimer);
+    QCOMPARE(timer1(rig)->interval(), toFirstTick + kTickLatenessMs);
+}
+
+void TestCaptionClock::captionTimeForm_data()
+{
+    QTest::addColumn<QString>("longTimeForm");
+    QTest::addColumn<QString>("captionForm");
+
+    QTest::newRow("zh_TW's day period")
+        << QStringLiteral("Bh:mm:ss [t]") << QStringLiteral("APh:mm:ss");
+    QTest::newRow("a long day period")
+        << QStringLiteral("h:mm:ss BBBB") << QStringLiteral("h:mm:ss AP");
+    QTest::newRow("the other day period") << QStringLiteral("bh:mm") << QStringLiteral("APh:mm");
+    QTest::newRow("quoted letters stay")
+        << QStringLiteral("H 'Bh' mm") << QStringLiteral("H 'Bh' mm");
+    QTest::newRow("Qt's marks stay")
+        << QStringLiteral("ap h:mm, A H") << QStringLiteral("ap h:mm, A H");
+    QTest::newRow("an unknown letter goes")
+        << QStringLiteral("HH:mm:ss Q") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("a lone p goes") << QStringLiteral("h:mm p") << QStringLiteral("h:mm");
+}
+
+void TestCaptionClock::captionTimeForm()
+{
+    QFETCH(QString, longTimeForm);
+    QFETCH(QString, captionForm);
+    QCOMPARE(vantrel::captionTimeForm(longTimeForm), captionForm);
+}
+
+// Whatever the user's locale, every format letter of the caption's forms is one Qt reads; Qt
+// would print any other as it is.
+void TestCaptionClock::everyLocaleFormHasOnlyQtLetters()
+{
+    const QList<QLocale> locales
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    for (const QLocale &locale : locales) {
+        const QString time = vantrel::captionTimeForm(locale.timeFormat(QLocale::LongFormat));
+        const QString date = locale.dateFormat(QLocale::ShortFormat);
+        const QByteArray what = (locale.name() + u' ' + date + u' ' + time).toUtf8();
+        QVERIFY2(strangeLetters(time, u"hHmszaA").isEmpty(), what.constData());
+        QVERIFY2(strangeLetters(date, u"dMy").isEmpty(), what.constData());
+    }
 }
 
 void TestCaptionClock::longTimeCarriesNoZone_data()
@@ -274,7 +450,8 @@ void TestCaptionClock::captionIsDesignCaptionBeforeFirstTick()
     QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
 
     QCOMPARE(rig.form->windowTitle(), QStringLiteral("Vantrel"));
-    QCOMPARE(rig.fakes.clock.readings, readings); // the clock was not read
+    // Start-up reads the clock once, to time the first tick, and writes no caption.
+    QCOMPARE(rig.fakes.clock.readings, readings.mid(1));
 }
 
 void TestCaptionClock::timerTickRewritesCaption()
@@ -284,13 +461,14 @@ void TestCaptionClock::timerTickRewritesCaption()
     rig.fakes.clock.readings = { at(2024, 4, 1, 9, 5, 7) };
     QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
 
-    // Start-up starts Timer1; its first tick a second later writes the clock.
-    const auto *timer = rig.form->findChild<QTimer *>(QStringLiteral("Timer1"));
+    // Start-up starts Timer1; its first tick a second later writes the clock and arms the next.
+    const QTimer *timer = timer1(rig);
     QVERIFY(timer);
     QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 1000);
+    QCOMPARE(timer->interval(), 1000 + kTickLatenessMs);
     QTRY_COMPARE_WITH_TIMEOUT(rig.form->windowTitle(),
         QStringLiteral("Vantrel    Mon   4/1/24 9:05:07 AM      Week Number: 14"), 15000);
+    QVERIFY(timer->isActive());
 }
 
 void TestCaptionClock::systemLocaleFollowsEnvironment_data()
@@ -310,13 +488,43 @@ void TestCaptionClock::systemLocaleFollowsEnvironment_data()
     QTest::newRow("LC_MESSAGES, LC_NUMERIC and LANGUAGE play no part") << QStringList {
         "LANG=en_US.UTF-8", "LC_MESSAGES=de_DE.UTF-8", "LC_NUMERIC=de_DE.UTF-8", "LANGUAGE=de"
     } << us;
+    QTest::newRow("LC_TIME before LANG, digits too")
+        << QStringList { "LANG=ar_EG.UTF-8", "LC_TIME=en_US.UTF-8" } << us;
+    QTest::newRow("LC_NUMERIC set apart")
+        << QStringList { "LANG=en_US.UTF-8", "LC_NUMERIC=ar_EG.UTF-8" } << us;
+    QTest::newRow("LANG ar_EG")
+        << QStringList { "LANG=ar_EG.UTF-8" }
+        << QStringLiteral("Vantrel    الثلاثاء   ٩‏/١‏/٢٠٢٤ ١:٠٢:٠٣ م      "
+                          "Week Number: 2");
+    QTest::newRow("LC_TIME fa_IR alone")
+        << QStringList { "LC_TIME=fa_IR.UTF-8" }
+        << QStringLiteral(
+               "Vantrel    سه‌شنبه   ۲۰۲۴/۱/۹ ۱۳:۰۲:۰۳      Week Number: 2");
+    QTest::newRow("LANG zh_TW") << QStringList {
+        "LANG=zh_TW.UTF-8"
+    } << QStringLiteral("Vantrel    週二   2024/1/9 下午1:02:03      Week Number: 2");
+    QTest::newRow("LANG sr_RS, Cyrillic")
+        << QStringList { "LANG=sr_RS.UTF-8" }
+        << QStringLiteral("Vantrel    уто   9.1.24. 13:02:03      Week Number: 2");
+    QTest::newRow("LANG sr_RS@latin")
+        << QStringList { "LANG=sr_RS.UTF-8@latin" }
+        << QStringLiteral("Vantrel    uto   9.1.24. 13:02:03      Week Number: 2");
+    QTest::newRow("LANG uz_UZ@cyrillic")
+        << QStringList { "LANG=uz_UZ@cyrillic" }
+        << QStringLiteral("Vantrel    сеш   09/01/24 13:02:03      Week Number: 2");
+    QTest::newRow("an empty LC_ALL counts as unset")
+        << QStringList { "LC_ALL=", "LANG=de_DE.UTF-8" } << german;
+    const QString c = QStringLiteral("Vantrel    Tue   9 Jan 2024 13:02:03      Week Number: 2");
+    QTest::newRow("unknown to Qt") << QStringList { "LANG=de_DE", "LC_TIME=xx_YY.UTF-8" } << c;
+    QTest::newRow("C.UTF-8") << QStringList { "LANG=C.UTF-8" } << c;
+    QTest::newRow("POSIX") << QStringList { "LC_ALL=POSIX", "LANG=de_DE.UTF-8" } << c;
     QTest::newRow("nothing set") << QStringList {}
                                  << QStringLiteral(
                                         "Vantrel    Tue   9 Jan 2024 13:02:03      Week Number: 2");
 }
 
-// The program's clock takes the user's forms from the process environment, which Qt reads
-// once; a child run of this test program prints the caption under each setting.
+// The program's clock takes the user's forms from the process environment; a child run of this
+// test program prints the caption under each setting.
 void TestCaptionClock::systemLocaleFollowsEnvironment()
 {
     QFETCH(QStringList, variables);
