@@ -20,6 +20,7 @@
 #include <array>
 
 class QAction;
+class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -85,6 +86,10 @@ private:
     QLineEdit *addTextBox(
         const char *name, const QString &text, int left, int top, int width, int height);
     void place(QWidget *control, int left, int top, int width, int height);
+    void setUpKeyboardAccess();
+    void setPanelInView(bool inView);
+    void nameLaunchSlot(int index, const QString &title);
+    void nameLaunchSlotsEmpty();
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();
@@ -115,6 +120,7 @@ private:
     QLineEdit *TxtPath = nullptr;
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
+    QFocusFrame *m_focusFrame = nullptr;
 };
 
 } // namespace vantrel
