@@ -188,10 +188,11 @@ void Form1::setUpKeyboardAccess()
     for (QPushButton *button : m_client->findChildren<QPushButton *>())
         button->installEventFilter(returnPresses);
 
-    m_focusFrame = new QFocusFrame(m_client);
-    connect(qApp, &QApplication::focusChanged, m_focusFrame, [this](QWidget *, QWidget *now) {
-        m_focusFrame->setWidget(now && now->parentWidget() == m_client ? now : nullptr);
-    });
+    auto *focusFrame = new QFocusFrame(m_client);
+    connect(qApp, &QApplication::focusChanged, focusFrame,
+        [frame = focusFrame, client = m_client](QWidget *, QWidget *now) {
+            frame->setWidget(now && now->parentWidget() == client ? now : nullptr);
+        });
 
     nameLaunchSlotsEmpty();
     Command12->setAccessibleName(QStringLiteral("Move up"));

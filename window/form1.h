@@ -20,7 +20,6 @@
 #include <array>
 
 class QAction;
-class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -120,7 +119,6 @@ private:
     QLineEdit *TxtPath = nullptr;
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
-    QFocusFrame *m_focusFrame = nullptr;
 };
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 #include "formrig.h"
 
 #include <QAccessible>
+#include <QFocusFrame>
 #include <QLabel>
 
 using namespace vantrel;
@@ -31,10 +32,16 @@ const QStringList kExpandedRead = slotNames()
     + QStringList { "Label1", "Command17", "ListShortcuts", "Command12", "Command13", "Command14",
           "Command15", "Label2", "Label3", "TxtShortName", "TxtPath", "Command18", "Command11" };
 
+/// The focused control's name, and " (unmarked)" after it unless a frame shows around it.
 QString focusedName()
 {
     const QWidget *focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QStringLiteral("<none>");
+    if (!focused)
+        return QStringLiteral("<none>");
+    const auto *frame = focused->window()->findChild<QFocusFrame *>();
+    const bool marked = frame && frame->isVisible() && frame->widget() == focused
+        && frame->geometry().contains(focused->geometry());
+    return focused->objectName() + (marked ? QString() : QStringLiteral(" (unmarked)"));
 }
 
 /// The object names of the controls a screen reader finds in the area below the menu bar.
