@@ -19,7 +19,8 @@ import pyatspi
 BUDGET = float(os.environ.get("E2E_PY_BUDGET", "30"))
 DEADLINE = time.monotonic() + BUDGET
 TREE_TITLES = ["One", "Tom & Jerry"]  # the tree test's list (screenreader.sh); slots 3..10 empty
-NOTICE_DESCRIPTION = "Double-click it, or press Return or Ctrl+C on it, to copy the notice to the clipboard"
+NOTICE_DESCRIPTION = ("Double-click it, or press Return or Ctrl+C on it, to copy the notice to the"
+                      " clipboard")
 SHORT_TITLE = "Short Title:"
 FULL_PATH = "Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"
 
@@ -192,10 +193,11 @@ def keys_test(area, folder):
         return describe(control) if control else "nothing"
 
     def tab(key="Tab"):
+        """Presses the key, waits until the focus has moved and gives where it went."""
         before = focus_name()
         xdotool("key", key)
-        return wait_for("the focus to leave %s" % before,
-                        lambda: (lambda now: now if now != before else None)(focus_name()), 5)
+        wait_for("the focus to leave %s" % before, lambda: focus_name() != before, 5)
+        return focus_name()
 
     def tab_to(name, key="Tab"):
         for _ in range(25):
