@@ -20,6 +20,7 @@ void Form1::Command16Click()
     setOuterWidth(kOuterWidth);
     setOuterHeight(kExpandedHeight);
     Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
+    setPanelInView(true);
 }
 
 void Form1::Command17Click()
@@ -27,6 +28,7 @@ void Form1::Command17Click()
     setOuterWidth(kOuterWidth);
     setOuterHeight(kCollapsedHeight);
     Command17->move(pixels(120), pixels(2160)); // back below the collapsed edge
+    setPanelInView(false);
 }
 
 void Form1::Command11Click()

@@ -2,14 +2,19 @@
 
 #include "captionclock.h"
 #include "entrydelegate.h"
+#include "clientarea.h"
 #include "helptexts.h"
 #include "icon.h"
 #include "launchbutton.h"
 #include "lineendvalidator.h"
 #include "noticelabel.h"
+#include "returnpressesbutton.h"
 #include "shortcutlistbox.h"
 #include "version.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFocusFrame>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -45,6 +50,7 @@ Form1::Form1(const Services &services, QWidget *parent)
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     buildMenus();
     buildControls();
+    setUpKeyboardAccess();
     applyWindowSize();
 }
 
@@ -75,7 +81,7 @@ void Form1::buildMenus()
 
 void Form1::buildControls()
 {
-    m_client = new QWidget(this);
+    m_client = new ClientArea(this);
     setCentralWidget(m_client);
 
     static constexpr int kSlotLeft[5] = { 120, 1560, 3000, 4440, 5880 };
@@ -103,6 +109,7 @@ void Form1::buildControls()
         "Double Click This Caption and the information will go to your clipboard for pasting"));
     place(Label1, 1560, 1320, 5535, 495);
     connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
+    connect(Label1, &NoticeLabel::copyKeyPressed, this, &Form1::Label1DblClick);
 
     Command16 = addButton("Command16", QStringLiteral("Show Details"), 120, 1440, 1215, 255);
     // Created after Command16, so it lies in front of it when moved onto its place.
@@ -180,6 +187,61 @@ QLineEdit *Form1::addTextBox(
     return box;
 }
 
+// Tab follows the reading order, Return presses a button as Space does, the control with the
+// focus is always framed, and a screen reader says what each control is for.
+void Form1::setUpKeyboardAccess()
+{
+    QWidgetList tabOrder(m_launchButtons.begin(), m_launchButtons.end());
+    tabOrder << Command16 << Command17 << ListShortcuts << Command12 << Command13 << Command14
+             << Command15 << TxtShortName << TxtPath << Command18 << Command11;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    // Taken by a click, so that Return or the copy key can copy it; no Tab stop.
+    Label1->setFocusPolicy(Qt::ClickFocus);
+
+    auto *returnPresses = new ReturnPressesButton(this);
+    for (QPushButton *button : m_client->findChildren<QPushButton *>())
+        button->installEventFilter(returnPresses);
+
+    auto *focusFrame = new QFocusFrame(m_client);
+    connect(qApp, &QApplication::focusChanged, focusFrame,
+        [frame = focusFrame, client = m_client](QWidget *, QWidget *now) {
+            frame->setWidget(now && now->parentWidget() == client ? now : nullptr);
+        });
+
+    nameLaunchSlotsEmpty();
+    Command12->setAccessibleName(QStringLiteral("Move up"));
+    Command13->setAccessibleName(QStringLiteral("Move down"));
+    Command14->setAccessibleName(QStringLiteral("Delete selected shortcut"));
+    ListShortcuts->setAccessibleName(QStringLiteral("Shortcuts"));
+    Label1->setAccessibleDescription(QStringLiteral(
+        "Double-click it, or press Return or Ctrl+C on it, to copy the notice to the clipboard"));
+    // The two boxes are read with the labels above them.
+    Label2->setBuddy(TxtShortName);
+    Label3->setBuddy(TxtPath);
+}
+
+// Out of view is out of reach: what lies below the lower edge, or under "Hide Details", is hidden,
+// so that it takes no focus and no key and screen readers leave it out. Hidden controls keep
+// their texts, entries and selection, and their handlers still work.
+void Form1::setPanelInView(bool inView)
+{
+    const QWidgetList panel { Command17, ListShortcuts, Command12, Command13, Command14, Command15,
+        Label2, Label3, TxtShortName, TxtPath, Command18, Command11 };
+    const QWidgetList coming = inView ? panel : QWidgetList { Command16 };
+    const QWidgetList going = inView ? QWidgetList { Command16 } : panel;
+    for (QWidget *control : coming)
+        control->setVisible(true);
+    // The button at the place of "Show Details" takes the focus from a control that goes.
+    if (going.contains(focusWidget()))
+        (inView ? Command17 : Command16)->setFocus();
+    for (QWidget *control : going)
+        control->setVisible(false);
+    // Screen readers that keep a copy of the window's controls read them again.
+    QAccessibleEvent reordered(m_client, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
+}
+
 void Form1::place(QWidget *control, int left, int top, int width, int height)
 {
     control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
@@ -239,8 +301,10 @@ bool Form1::Form1Load()
     ListShortcuts->setEntries(loaded.lines);
     for (QPushButton *button : m_launchButtons)
         button->setText(QString());
+    nameLaunchSlotsEmpty();
     setOuterWidth(kOuterWidth);
     setOuterHeight(kCollapsedHeight);
+    setPanelInView(false);
     Label1->setText(noticeText());
 
     // Start-up is complete even when the refresh fails; the next save reports it.

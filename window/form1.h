@@ -9,6 +9,8 @@
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
 // - The editor panel below the bar (shown by "Show Details") edits the list; File > Exit saves it.
 // - Timer1 rebuilds the caption every second as a clock with the week number.
+// - Only what is in view can be reached: collapsed, the panel's controls are hidden, so neither
+//   Tab, keys nor screen readers find them (setPanelInView); see setUpKeyboardAccess for the rest.
 // Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
 // behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
 
@@ -85,6 +87,10 @@ private:
     QLineEdit *addTextBox(
         const char *name, const QString &text, int left, int top, int width, int height);
     void place(QWidget *control, int left, int top, int width, int height);
+    void setUpKeyboardAccess();
+    void setPanelInView(bool inView);
+    void nameLaunchSlot(int index, const QString &title);
+    void nameLaunchSlotsEmpty();
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();

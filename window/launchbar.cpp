@@ -11,6 +11,7 @@ StoreResult Form1::RefreshLaunchBar()
 {
     for (QPushButton *button : m_launchButtons)
         button->setText(QString());
+    nameLaunchSlotsEmpty();
     if (ListShortcuts->count() == 0) {
         m_services.beeper.beep();
         return {};
@@ -33,8 +34,22 @@ StoreResult Form1::RefreshLaunchBar()
         m_store.SplitEntry(loaded.lines.at(i), title, command);
         // Doubled, an ampersand shows as itself and marks no access key.
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
+        nameLaunchSlot(i, title);
     }
     return {};
+}
+
+// What a screen reader says for a slot; the caption shows the title alone.
+void Form1::nameLaunchSlot(int index, const QString &title)
+{
+    m_launchButtons[index]->setAccessibleName(
+        QStringLiteral("Slot %1: %2").arg(QString::number(index + 1), title));
+}
+
+void Form1::nameLaunchSlotsEmpty()
+{
+    for (int index = 0; index < int(m_launchButtons.size()); ++index)
+        m_launchButtons[index]->setAccessibleName(QStringLiteral("Slot %1, empty").arg(index + 1));
 }
 
 void Form1::LaunchSlotClick(int slot)

@@ -1,5 +1,6 @@
 #include "shortcutlistbox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringListModel>
 
@@ -98,6 +99,20 @@ void ShortcutListBox::dataChanged(
 void ShortcutListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
+    emit listDoubleClicked();
+}
+
+void ShortcutListBox::keyPressEvent(QKeyEvent *event)
+{
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!returnKey || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    // The current entry need not be selected (the list makes its first entry current when it
+    // gets the focus); a double-click on it would select it first.
+    if (const QModelIndex current = currentIndex(); current.isValid())
+        setSelectedIndex(current.row());
     emit listDoubleClicked();
 }
 

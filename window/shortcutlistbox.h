@@ -37,11 +37,13 @@ public:
     bool replaceAt(int index, const QString &text);
 
 signals:
-    /// A double-click anywhere on the list, on an entry (selected first) or beside the entries.
+    /// A double-click anywhere on the list, on an entry (selected first) or beside the entries;
+    /// also Return or Enter, on the entry that has the focus (selected first).
     void listDoubleClicked();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
         const QList<int> &roles = QList<int>()) override;
 

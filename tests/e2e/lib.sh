@@ -28,6 +28,7 @@ E2E_DPI=96
 E2E_POLL=0.05
 E2E_WAIT=15      # seconds, the longest any one wait may take
 E2E_BUDGET=45    # seconds for the whole script
+E2E_ATSPI_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 # Printing ---------------------------------------------------------------------------------------
 
@@ -70,6 +71,9 @@ e2e_missing_tools()
     for tool in Xvfb xdotool xclip dbus-daemon; do
         command -v "$tool" >/dev/null 2>&1 || printf '%s ' "$tool"
     done
+    # What the screen-reader tests use: the accessibility bus and Debian's Python bindings.
+    [ -x "$E2E_ATSPI_LAUNCHER" ] || printf 'at-spi-bus-launcher '
+    /usr/bin/python3 -c 'import pyatspi' >/dev/null 2>&1 || printf 'pyatspi '
 }
 
 # Finds the tools; as root, installs what is missing with the project's setup script (one
@@ -103,6 +107,7 @@ e2e_cleanup()
         wait "$E2E_PID" 2>/dev/null
     fi
     [ -n "${E2E_WATCH_PID:-}" ] && kill "$E2E_WATCH_PID" 2>/dev/null
+    [ -n "${E2E_ATSPI_PID:-}" ] && kill "$E2E_ATSPI_PID" 2>/dev/null
     [ -n "${E2E_DBUS_PID:-}" ] && kill "$E2E_DBUS_PID" 2>/dev/null
     if [ -n "${E2E_XVFB_PID:-}" ]; then
         kill "$E2E_XVFB_PID" 2>/dev/null
@@ -124,6 +129,7 @@ e2e_init()
     E2E_PID=""
     E2E_DBUS_PID=""
     E2E_WATCH_PID=""
+    E2E_ATSPI_PID=""
     E2E_XVFB_PID=""
     E2E_TMP=""
     trap e2e_cleanup EXIT
@@ -187,6 +193,24 @@ e2e_start_dbus()
     E2E_DBUS_PID=$(cat "$E2E_TMP/dbus.pid")
     export DBUS_SESSION_BUS_ADDRESS
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/dbus.address")
+}
+
+# e2e_start_atspi: starts the accessibility bus on the test's own session bus, where the program
+# and the test's screen-reader side (pyatspi) both find it, and has the program always serve it.
+e2e_start_atspi()
+{
+    "$E2E_ATSPI_LAUNCHER" --launch-immediately </dev/null >"$E2E_TMP/atspi.log" 2>&1 &
+    E2E_ATSPI_PID=$!
+    e2e_atspi_ready()
+    {
+        kill -0 "$E2E_ATSPI_PID" 2>/dev/null \
+            || fail "at-spi-bus-launcher ended: $(cat "$E2E_TMP/atspi.log")"
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null \
+            | grep -q 'boolean true'
+    }
+    e2e_wait_for "$E2E_WAIT" "the accessibility bus" e2e_atspi_ready
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 # The program ------------------------------------------------------------------------------------

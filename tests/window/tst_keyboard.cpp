@@ -1,0 +1,387 @@
+// Keyboard and screen reader: only the controls in view take the focus and are read, Tab follows
+// the reading order, Return presses the focused button, copies a list entry back and copies the
+// notice, and every control is read by what it is for.
+
+#include "formrig.h"
+
+#include <QAccessible>
+#include <QFocusFrame>
+#include <QLabel>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+const QByteArray kThree("One,/usr/bin/one\r\nTwo,/usr/bin/two\r\nThree,/usr/bin/three\r\n");
+
+QStringList slotNames()
+{
+    QStringList names;
+    for (int slot = 1; slot <= 10; ++slot)
+        names.append(QStringLiteral("Command%1").arg(slot));
+    return names;
+}
+
+const QStringList kCollapsedTabStops = slotNames() + QStringList { "Command16" };
+const QStringList kExpandedTabStops = slotNames()
+    + QStringList { "Command17", "ListShortcuts", "Command12", "Command13", "Command14",
+          "Command15", "TxtShortName", "TxtPath", "Command18", "Command11" };
+const QStringList kCollapsedRead = slotNames() + QStringList { "Label1", "Command16" };
+const QStringList kExpandedRead = slotNames()
+    + QStringList { "Label1", "Command17", "ListShortcuts", "Command12", "Command13", "Command14",
+          "Command15", "Label2", "Label3", "TxtShortName", "TxtPath", "Command18", "Command11" };
+
+/// The focused control's name, and " (unmarked)" after it unless a frame shows around it.
+QString focusedName()
+{
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return QStringLiteral("<none>");
+    const auto *frame = focused->window()->findChild<QFocusFrame *>();
+    const bool marked = frame && frame->isVisible() && frame->widget() == focused
+        && frame->geometry().contains(focused->geometry());
+    return focused->objectName() + (marked ? QString() : QStringLiteral(" (unmarked)"));
+}
+
+/// The object names of the controls a screen reader finds in the area below the menu bar.
+QStringList readControls(const FormRig &rig)
+{
+    QStringList names;
+    QAccessibleInterface *area = QAccessible::queryAccessibleInterface(rig.form->centralWidget());
+    for (int i = 0; i < area->childCount(); ++i) {
+        QAccessibleInterface *child = area->child(i);
+        names.append(child ? child->object()->objectName() : QStringLiteral("<null>"));
+        if (child && area->indexOfChild(child) != i)
+            names.last() += QStringLiteral(" (index %1)").arg(area->indexOfChild(child));
+    }
+    return names;
+}
+
+QString readName(QWidget *control)
+{
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyWhatIsInView_data();
+    void onlyWhatIsInView();
+    void focusPassesToTheButtonThatTakesThePlace();
+
+    void slotNames_data();
+    void slotNames();
+    void editorButtonNames();
+
+    void returnPressesFocusedButton_data();
+    void returnPressesFocusedButton();
+    void returnInTextBoxPressesNothing();
+    void returnOnListEntryCopiesIt();
+    void noticeCopiedByKeys_data();
+    void noticeCopiedByKeys();
+
+private:
+    bool showActive(FormRig &rig)
+    {
+        return rig.startWith(kThree) && rig.show() && (rig.form->activateWindow(), true)
+            && QTest::qWaitForWindowActive(rig.form.get());
+    }
+};
+
+// ---- what is in view, and only that, is reached and read
+
+void TestKeyboard::onlyWhatIsInView_data()
+{
+    QTest::addColumn<QString>("clicks"); // S: Show Details, H: Hide Details
+    QTest::addColumn<QStringList>("tabStops");
+    QTest::addColumn<QStringList>("read");
+
+    QTest::newRow("after start-up") << "" << kCollapsedTabStops << kCollapsedRead;
+    QTest::newRow("shown") << "S" << kExpandedTabStops << kExpandedRead;
+    QTest::newRow("shown, hidden") << "SH" << kCollapsedTabStops << kCollapsedRead;
+    QTest::newRow("shown, hidden, shown") << "SHS" << kExpandedTabStops << kExpandedRead;
+}
+
+void TestKeyboard::onlyWhatIsInView()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QStringList, tabStops);
+    QFETCH(QStringList, read);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    QVERIFY(rig.list()->setSelectedIndex(1));
+    rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("kept"));
+    for (const QChar click : clicks)
+        click == u'S' ? rig.form->Command16Click() : rig.form->Command17Click();
+
+    // Tab from slot 1 goes round every stop once, in reading order, and back to slot 1.
+    rig.button(QStringLiteral("Command1"))->setFocus(Qt::TabFocusReason);
+    QStringList reached { focusedName() };
+    for (qsizetype i = 0; i < tabStops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(focusedName());
+    }
+    QCOMPARE(reached, tabStops + QStringList { "Command1" });
+
+    // Shift+Tab goes the same way back.
+    QStringList back;
+    for (qsizetype i = 0; i < tabStops.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(focusedName());
+    }
+    QCOMPARE(back, tabStops);
+
+    QCOMPARE(readControls(rig), read);
+    QVERIFY(!rig.box(QStringLiteral("TxtCommandNumber"))->isVisibleTo(rig.form.get()));
+
+    // Hidden, the panel keeps what it holds.
+    QCOMPARE(rig.list()->count(), 3);
+    QCOMPARE(rig.list()->selectedIndex(), 1);
+    QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("kept"));
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("c:\\windows\\system32\\"));
+}
+
+void TestKeyboard::focusPassesToTheButtonThatTakesThePlace()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    QPushButton *show = rig.button(QStringLiteral("Command16"));
+    QPushButton *hide = rig.button(QStringLiteral("Command17"));
+
+    show->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(show, Qt::Key_Space);
+    QCOMPARE(rig.form->outerHeightTwips(), 5655);
+    QCOMPARE(focusedName(), QStringLiteral("Command17"));
+
+    // From deep inside the panel, collapsing hands the focus to "Show Details".
+    rig.box(QStringLiteral("TxtPath"))->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(hide, Qt::LeftButton);
+    QCOMPARE(rig.form->outerHeightTwips(), 2705);
+    QCOMPARE(focusedName(), QStringLiteral("Command16"));
+}
+
+// ---- names a screen reader speaks
+
+void TestKeyboard::slotNames_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<QStringList>("titles"); // of the slots with an entry, in slot order
+
+    QTest::newRow("empty list") << QByteArray() << QStringList();
+    QTest::newRow("three entries") << kThree << QStringList { "One", "Two", "Three" };
+    QTest::newRow("ampersand, empty title, no comma")
+        << QByteArray("Tom & Jerry,/usr/bin/tj\r\n,/usr/bin/untitled\r\nNotes\r\n")
+        << QStringList { "Tom & Jerry", "", "Notes" };
+    QTest::newRow("right-to-left title")
+        << QByteArray("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d,/usr/bin/x\r\n")
+        << QStringList { QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d") };
+}
+
+void TestKeyboard::slotNames()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QStringList, titles);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(fileBytes));
+    const auto readSlots = [&rig] {
+        QStringList read;
+        for (int slot = 1; slot <= 10; ++slot)
+            read.append(readName(rig.button(QStringLiteral("Command%1").arg(slot))));
+        return read;
+    };
+    const auto expectedNames = [](const QStringList &shown) {
+        QStringList names;
+        for (int slot = 1; slot <= 10; ++slot)
+            names.append(slot <= shown.size()
+                    ? QStringLiteral("Slot %1: ").arg(slot) + shown.at(slot - 1)
+                    : QStringLiteral("Slot %1, empty").arg(slot));
+        return names;
+    };
+
+    QCOMPARE(readSlots(), expectedNames(titles));
+    // On screen the captions stay the titles alone.
+    QCOMPARE(rig.captions(), slotCaptions(titles));
+
+    // A delete that leaves a slot without an entry reads it as empty again.
+    if (!titles.isEmpty()) {
+        rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+        QVERIFY(rig.list()->setSelectedIndex(0));
+        rig.form->Command14Click();
+        QCOMPARE(readSlots(), expectedNames(titles.mid(1)));
+    }
+}
+
+void TestKeyboard::editorButtonNames()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    rig.form->Command16Click();
+    const QList<std::pair<QString, QString>> named = { { "Command12", "Move up" },
+        { "Command13", "Move down" }, { "Command14", "Delete selected shortcut" },
+        { "Command15", "Button It, Refresh It" }, { "Command16", "Show Details" },
+        { "Command17", "Hide Details" }, { "Command18", "Test It" }, { "Command11", "Add It" } };
+    for (const auto &[button, name] : named)
+        QCOMPARE(readName(rig.button(button)), name);
+    QCOMPARE(rig.button(QStringLiteral("Command12"))->text(), QStringLiteral("/\\"));
+    QCOMPARE(rig.button(QStringLiteral("Command13"))->text(), QStringLiteral("\\/"));
+    QCOMPARE(rig.button(QStringLiteral("Command14"))->text(), QStringLiteral("X"));
+    // The boxes are read by their labels, the notice with what copies it.
+    QCOMPARE(readName(rig.box(QStringLiteral("TxtShortName"))), QStringLiteral("Short Title:"));
+    QCOMPARE(readName(rig.box(QStringLiteral("TxtPath"))),
+        QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"));
+    QAccessibleInterface *notice
+        = QAccessible::queryAccessibleInterface(rig.form->findChild<QLabel *>("Label1"));
+    QVERIFY(notice->text(QAccessible::Description).contains(QStringLiteral("Double-click")));
+    QVERIFY(notice->text(QAccessible::Description).contains(QStringLiteral("Return")));
+}
+
+// ---- keys
+
+void TestKeyboard::returnPressesFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("presses");
+
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    QTest::newRow("a letter") << int(Qt::Key_O) << int(Qt::NoModifier) << false;
+}
+
+void TestKeyboard::returnPressesFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, presses);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    const auto press = [&](QWidget *button) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+
+    press(rig.button(QStringLiteral("Command2")));
+    QCOMPARE(rig.startedCommands(), presses ? QStringList { "/usr/bin/two" } : QStringList());
+
+    // The same filter serves every button, the editor panel's as well.
+    rig.form->Command16Click();
+    rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("Four"));
+    rig.box(QStringLiteral("TxtPath"))->setText(QStringLiteral("/usr/bin/four"));
+    press(rig.button(QStringLiteral("Command11")));
+    QCOMPARE(rig.list()->count(), presses ? 4 : 3);
+    QCOMPARE(rig.listBytes(), presses ? kThree + "Four,/usr/bin/four\r\n" : kThree);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+void TestKeyboard::returnInTextBoxPressesNothing()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    rig.form->Command16Click();
+    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
+    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
+    title->setText(QStringLiteral("Four"));
+    path->setText(QStringLiteral("/usr/bin/four"));
+
+    for (QLineEdit *box : { title, path }) {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+
+    QCOMPARE(rig.list()->count(), 3);
+    QCOMPARE(rig.listBytes(), kThree);
+    QCOMPARE(rig.startedCommands(), QStringList());
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(title->text(), QStringLiteral("Four"));
+    QCOMPARE(path->text(), QStringLiteral("/usr/bin/four"));
+}
+
+void TestKeyboard::returnOnListEntryCopiesIt()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    rig.form->Command16Click();
+    ShortcutListBox *list = rig.list();
+    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
+    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
+
+    // Tabbed into, the list has the entry the refresh left selected, the last one.
+    rig.button(QStringLiteral("Command17"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("ListShortcuts"));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(title->text(), QStringLiteral("Three"));
+    QCOMPARE(path->text(), QStringLiteral("/usr/bin/three"));
+
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(title->text(), QStringLiteral("One"));
+    QCOMPARE(path->text(), QStringLiteral("/usr/bin/one"));
+    QCOMPARE(list->selectedIndex(), 0);
+
+    // An entry marked but not selected is selected first, as a double-click on it would.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(list->selectedIndex(), -1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(list->selectedIndex(), 1);
+    QCOMPARE(title->text(), QStringLiteral("Two"));
+    QCOMPARE(path->text(), QStringLiteral("/usr/bin/two"));
+
+    QCOMPARE(list->entries().size(), 3);
+    QCOMPARE(rig.listBytes(), kThree);
+    QCOMPARE(rig.startedCommands(), QStringList());
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
+}
+
+void TestKeyboard::noticeCopiedByKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("copies");
+
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("C alone") << int(Qt::Key_C) << int(Qt::NoModifier) << 0;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 0;
+}
+
+void TestKeyboard::noticeCopiedByKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, copies);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    auto *notice = rig.form->findChild<QLabel *>("Label1");
+
+    // A click gives it the focus; Tab does not stop there.
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QCOMPARE(focusedName(), QStringLiteral("Label1"));
+    QTest::keyClick(notice, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(rig.fakes.clipboard.replacements, copies);
+    QCOMPARE(rig.fakes.clipboard.text, copies ? notice->text() : QString());
+    QCOMPARE(rig.startedCommands(), QStringList());
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
