@@ -19,6 +19,11 @@ struct FileFingerprint
 
     bool operator==(const FileFingerprint &) const = default;
 
+    /// Tells whether the file was modified so lately (within two seconds) that another write
+    /// could still come in the same step of the file system's clock, leaving size, time and
+    /// inode as they are; such a fingerprint is confirmed by the content.
+    bool isRecent() const;
+
     /// The fingerprint of what \a path names now, following a symbolic link; exists is false
     /// when there is nothing there or it cannot be looked at.
     static FileFingerprint of(const QString &path);

@@ -46,9 +46,10 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     m_encoding = decoded.encoding;
     result.lines = std::move(decoded.lines);
     result.count = decoded.count;
-    result.changedOutside = m_seen && !(print == m_seenPrint) && bytes != m_seenBytes;
+    result.changedOutside = m_seen && bytes != m_seenBytes;
     m_seen = true;
     m_seenPrint = print;
+    m_seenRecent = print.isRecent();
     m_seenBytes = bytes;
     return result;
 }
@@ -84,10 +85,9 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     m_seen = true;
     m_seenBytes = bytes;
     m_seenPrint = FileFingerprint::of(path);
-    // Another program may have saved in the moment since the rename; its file must not pass
-    // as this one, so the fingerprint is kept only once the file is seen to hold these bytes.
-    if (!fileHolds(path, bytes))
-        m_seenPrint = {};
+    // Just written, so recent: the next check compares the bytes, and a file that another
+    // program put there since the rename cannot pass as this one.
+    m_seenRecent = true;
     return result;
 }
 
@@ -97,11 +97,12 @@ bool ShortcutStore::listFileUnchanged()
         return true;
     const QString path = listFilePath();
     const FileFingerprint now = FileFingerprint::of(path);
-    if (now.exists && now == m_seenPrint)
+    if (now.exists && now == m_seenPrint && !m_seenRecent)
         return true;
     if (!now.exists || now.size != m_seenBytes.size() || !fileHolds(path, m_seenBytes))
         return false;
     m_seenPrint = now; // the same bytes again, touched or written alike
+    m_seenRecent = now.isRecent();
     return true;
 }
 

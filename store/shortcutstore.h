@@ -71,10 +71,12 @@ private:
     QString m_folder;
     // The encoding the list file was last read or written in; the scratch file follows it.
     ListEncoding m_encoding = ListEncoding::Utf8;
-    // What the list file held when this store last read or wrote it. The fingerprint does not
-    // exist when a save could not confirm it, so the next check compares the bytes.
+    // What the list file held when this store last read or wrote it. The fingerprint is recent
+    // when the file had been modified just before it was taken; the next check then compares
+    // the bytes.
     bool m_seen = false;
     FileFingerprint m_seenPrint;
+    bool m_seenRecent = false;
     QByteArray m_seenBytes;
 };
 
