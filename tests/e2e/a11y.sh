@@ -39,6 +39,7 @@ e2e_captions_are()
 e2e_a11y_cleanup()
 {
     local status=$?
+    set +e
     if [ -n "${E2E_A11Y_PID:-}" ]; then
         kill "$E2E_A11Y_PID" 2>/dev/null
         wait "$E2E_A11Y_PID" 2>/dev/null

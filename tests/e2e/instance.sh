@@ -11,6 +11,7 @@ other_pid=""
 instance_cleanup()
 {
     local status=$?
+    set +e
     [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
     (exit "$status")
     e2e_cleanup
