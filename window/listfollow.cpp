@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "shortcutlistbox.h"
-#include "version.h"
 
 #include <QPushButton>
 
@@ -21,8 +20,8 @@ void Form1::ListFileChanged()
     if (m_store.listFileUnchanged())
         return;
     const FileFingerprint now = FileFingerprint::of(m_store.listFilePath());
-    // Deleted: a save by delete and re-create has more to come. Should nothing come, the next
-    // save finds the file changed and takes the new empty list.
+    // Deleted: a save by delete and re-create has more to come. Should nothing come, the
+    // window keeps its list and the next save writes the file again.
     if (!now.exists)
         return;
     // A file that could not be read is reported once, not again at each change seen after.
@@ -58,7 +57,7 @@ void Form1::reportStoreFailure(const StoreResult &result)
     const QString path = m_store.listFilePath();
     if (const StoreResult reloaded = reloadFromFile(); !reloaded.ok()) {
         reportFailure(QStringLiteral("The list file %1 was changed by another program. Vantrel "
-                                     "has not saved over it, and could not load it again:\r%2")
+                                     "has not saved over it, and could not load it again: %2")
                           .arg(path, reloaded.error));
         return;
     }
