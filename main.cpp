@@ -1,5 +1,7 @@
 #include "form1.h"
+#include "qtfilewatcher.h"
 #include "qtservices.h"
+#include "qtsingleinstance.h"
 #include "version.h"
 
 #include <QApplication>
@@ -10,15 +12,22 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
 
+    const QString folder = vantrel::programFolder();
+    vantrel::QtSingleInstance instance;
+    if (!instance.claim(folder))
+        return 0; // the window of this list is open already and was asked to come forward
+
     vantrel::QtBeeper beeper;
     vantrel::QtDialogs dialogs;
     vantrel::QtLauncher launcher;
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
-    const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock,
-        vantrel::programFolder() };
+    vantrel::QtFileWatcher fileWatcher;
+    const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
+        folder };
 
     vantrel::Form1 window(services);
+    instance.onComeForward([&window] { window.comeForward(); });
     if (!window.Form1Load())
         return 1; // reported already; a list that could not be read is never saved over
     window.showCentred();

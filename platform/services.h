@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 namespace vantrel {
 
 // What the window needs from the desktop. The program passes the Qt adapters of this folder;
@@ -63,6 +65,17 @@ public:
     virtual QLocale locale() = 0;
 };
 
+class FileWatcher
+{
+public:
+    virtual ~FileWatcher() = default;
+    /// Watches the file at \a path and calls \a changed, on the window's thread, shortly after
+    /// anything in its folder changed: the file written in place or appended to, replaced by a
+    /// rename, deleted or created. A burst of changes gives one call, and none comes while a
+    /// modal message box is open. A path that cannot be watched gives no calls.
+    virtual void watch(const QString &path, std::function<void()> changed) = 0;
+};
+
 struct Services
 {
     Beeper &beeper;
@@ -70,6 +83,7 @@ struct Services
     Launcher &launcher;
     Clipboard &clipboard;
     Clock &clock;
+    FileWatcher &fileWatcher;
     QString programFolder; // the folder that holds the list file and the scratch file
 };
 

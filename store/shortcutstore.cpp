@@ -54,6 +54,9 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     if (!result.ok())
         return result;
 
+    // Taken before the read: a change in between then shows as a new fingerprint over bytes
+    // already seen, which the content check accepts, never as an old one over unseen bytes.
+    const FileFingerprint print = FileFingerprint::of(path);
     QByteArray bytes;
     result.error = readWholeFile(path, &bytes);
     if (!result.ok())
@@ -68,12 +71,23 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     m_encoding = decoded.encoding;
     result.lines = std::move(decoded.lines);
     result.count = decoded.count;
+    result.changedOutside = m_seen && bytes != m_seenBytes;
+    m_seen = true;
+    m_seenPrint = print;
+    m_seenRecent = print.isRecent();
+    m_seenBytes = bytes;
     return result;
 }
 
 StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 {
     const QString path = listFilePath();
+    // A file deleted since holds nothing a save could overwrite; one changed since is left as
+    // it is.
+    if (!listFileUnchanged() && FileFingerprint::of(path).exists)
+        return StoreResult {
+            QStringLiteral("Not saved: %1 was changed by another program").arg(path), true
+        };
     StoreResult result { touchForAppend(path) };
     if (!result.ok())
         return result;
@@ -90,9 +104,31 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     }
 
     result.error = replaceFileContent(path, bytes);
-    if (result.ok())
-        m_encoding = written;
+    if (!result.ok())
+        return result;
+    m_encoding = written;
+    m_seen = true;
+    m_seenBytes = bytes;
+    m_seenPrint = FileFingerprint::of(path);
+    // Just written, so recent: the next check compares the bytes, and a file that another
+    // program put there since the rename cannot pass as this one.
+    m_seenRecent = true;
     return result;
+}
+
+bool ShortcutStore::listFileUnchanged()
+{
+    if (!m_seen)
+        return true;
+    const QString path = listFilePath();
+    const FileFingerprint now = FileFingerprint::of(path);
+    if (now.exists && now == m_seenPrint && !m_seenRecent)
+        return true;
+    if (!now.exists || now.size != m_seenBytes.size() || !fileHolds(path, m_seenBytes))
+        return false;
+    m_seenPrint = now; // the same bytes again, touched or written alike
+    m_seenRecent = now.isRecent();
+    return true;
 }
 
 StoreResult ShortcutStore::touchScratchFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filefingerprint.h"
 #include "listencoding.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ inline constexpr int kMaxEntries = 32767;
 struct StoreResult
 {
     QString error;
+    // Set with the error when a save found the list file changed by another program since this
+    // store last read or wrote it, and replaced nothing.
+    bool changedOutside = false;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -26,6 +30,8 @@ struct LoadResult
     QStringList lines;
     qsizetype count = 0; // the lines of the file, also those not kept in lines
     QString error;
+    // The file read is not what this store last read or wrote: another program changed it.
+    bool changedOutside = false;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -37,14 +43,21 @@ public:
     QString listFilePath() const;
     QString scratchFilePath() const;
 
-    /// Reads the list file, creating it empty when missing. Fails when the file cannot be
-    /// opened for appending (so a read-only list fails although it is only read), cannot be
-    /// read, or holds more than kMaxEntries lines; the lines are then empty. Only the first
-    /// \a keep lines are kept; all are counted.
+    /// Reads the list file, creating it empty when missing, and remembers what it read. Fails
+    /// when the file cannot be opened for appending (so a read-only list fails although it is
+    /// only read), cannot be read, or holds more than kMaxEntries lines; the lines are then
+    /// empty and what was remembered before stays. Only the first \a keep lines are kept; all
+    /// are counted.
     LoadResult LoadShortcutList(qsizetype keep = kAllLines);
 
-    /// Rewrites the list file with \a entries. On failure the file keeps its old content whole.
+    /// Rewrites the list file with \a entries and remembers what it wrote. On failure the file
+    /// keeps its old content whole. Replaces nothing, with changedOutside set, when the file is
+    /// there but not what this store last read or wrote.
     StoreResult SaveShortcutList(const QStringList &entries);
+
+    /// Tells whether the list file is still what this store last read or wrote: the same
+    /// fingerprint, or else the same bytes. True while nothing has been read or written.
+    bool listFileUnchanged();
 
     /// Makes sure the scratch file exists, without following a link there. Fails when it cannot
     /// be created or opened for appending, or is not a regular file.
@@ -61,6 +74,13 @@ private:
     QString m_folder;
     // The encoding the list file was last read or written in; the scratch file follows it.
     ListEncoding m_encoding = ListEncoding::Utf8;
+    // What the list file held when this store last read or wrote it. The fingerprint is recent
+    // when the file had been modified just before it was taken; the next check then compares
+    // the bytes.
+    bool m_seen = false;
+    FileFingerprint m_seenPrint;
+    bool m_seenRecent = false;
+    QByteArray m_seenBytes;
 };
 
 } // namespace vantrel

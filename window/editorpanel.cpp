@@ -57,7 +57,7 @@ void Form1::Command11Click()
     }
     ListShortcuts->insertAt(count, TxtShortName->text() + u',' + TxtPath->text());
     if (const StoreResult refreshed = RefreshLaunchBar(); !refreshed.ok())
-        reportFailure(refreshed.error);
+        reportStoreFailure(refreshed);
 }
 
 void Form1::Command18Click()
@@ -107,9 +107,16 @@ void Form1::Command14Click()
     const bool removed = ListShortcuts->removeAt(ListShortcuts->selectedIndex());
     // The refresh saves nothing for an empty list, so without this the deleted last entry
     // would come back at the next start.
-    if (removed && ListShortcuts->count() == 0)
-        SaveShortcutList();
-    RefreshLaunchBar(); // its failures are passed over, like the removal's
+    if (removed && ListShortcuts->count() == 0) {
+        if (const StoreResult saved = SaveShortcutList(); saved.changedOutside) {
+            reportStoreFailure(saved);
+            return;
+        }
+    }
+    // Its failures are passed over, like the removal's; a file changed by another program is
+    // not a failure but a list to take in.
+    if (const StoreResult refreshed = RefreshLaunchBar(); refreshed.changedOutside)
+        reportStoreFailure(refreshed);
 }
 
 void Form1::ListShortcutsDblClick()

@@ -308,9 +308,12 @@ bool Form1::Form1Load()
     Label1->setText(noticeText());
 
     // Start-up is complete even when the refresh fails; the next save reports it.
-    const StoreResult refreshed = RefreshLaunchBar();
+    StoreResult refreshed = RefreshLaunchBar();
+    if (refreshed.changedOutside)
+        refreshed = reloadFromFile(); // changed while starting: nothing of the user's is lost
     if (!refreshed.ok())
         printError(refreshed.error);
+    m_services.fileWatcher.watch(m_store.listFilePath(), [this] { ListFileChanged(); });
     Timer1->start(msecsToFirstTick(m_services.clock.now()));
     return true;
 }
@@ -329,7 +332,7 @@ void Form1::ExitClick()
     const StoreResult saved = SaveShortcutList();
     if (!saved.ok()) {
         // The window stays open so the list in it is not lost.
-        reportFailure(saved.error);
+        reportStoreFailure(saved);
         return;
     }
     Timer1->stop();

@@ -8,6 +8,9 @@
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
 // - The editor panel below the bar (shown by "Show Details") edits the list; File > Exit saves it.
+// - The window follows the list file: when another program changes it, reloadFromFile puts the
+//   file's lines into ListShortcuts and captions the bar from them. A save that finds the file
+//   changed replaces nothing and reloads it the same way (reportStoreFailure).
 // - Timer1 rebuilds the caption every second as a clock with the week number.
 // - Only what is in view can be reached: collapsed, the panel's controls are hidden, so neither
 //   Tab, keys nor screen readers find them (setPanelInView); see setUpKeyboardAccess for the rest.
@@ -49,6 +52,8 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
+    /// Brings the window to the front and gives it the focus: another start asked for it.
+    void comeForward();
 
     // Handlers, named after control and event.
     void ExitClick();
@@ -67,11 +72,15 @@ public:
     void EditingAndTestingClick();
     void AboutClick();
     void Label1DblClick();
+    void ListFileChanged(); // the file watcher saw the program folder change
 
     // Routines shared between handlers.
     StoreResult RefreshLaunchBar();
     void LaunchByNumber();
     StoreResult SaveShortcutList();
+    /// Loads the list file again into ListShortcuts and captions the launch bar from it,
+    /// without saving. On failure the window keeps its list and the error is returned.
+    StoreResult reloadFromFile();
 
     // The window's size as the program set it, in twips.
     int outerWidthTwips() const { return m_outerWidth; }
@@ -95,11 +104,14 @@ private:
     void setOuterHeight(int twips);
     void applyWindowSize();
     void reportFailure(const QString &message);
+    void reportStoreFailure(const StoreResult &result);
+    void captionLaunchBar(const QStringList &lines, qsizetype count);
     static void printError(const QString &message);
     void startCommandLine(const QString &commandLine);
 
     Services m_services;
     ShortcutStore m_store;
+    FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;

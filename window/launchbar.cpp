@@ -24,19 +24,29 @@ StoreResult Form1::RefreshLaunchBar()
     const LoadResult loaded = m_store.LoadShortcutList(m_launchButtons.size());
     if (!loaded.ok())
         return StoreResult { loaded.error };
+    if (loaded.changedOutside)
+        return StoreResult {
+            QStringLiteral("%1 was changed by another program").arg(m_store.listFilePath()), true
+        };
 
-    // The captions come from the file just written. One pair of fields serves every slot, so a
-    // split that yields nothing leaves the title of the split before.
-    const int filled = int(qMin<qsizetype>(loaded.count, m_launchButtons.size()));
+    // The captions come from the file just written.
+    captionLaunchBar(loaded.lines, loaded.count);
+    return {};
+}
+
+void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
+{
+    // One pair of fields serves every slot, so a split that yields nothing leaves the title of
+    // the split before.
+    const int filled = int(qMin<qsizetype>(count, m_launchButtons.size()));
     QString title;
     QString command;
     for (int i = 0; i < filled; ++i) {
-        m_store.SplitEntry(loaded.lines.at(i), title, command);
+        m_store.SplitEntry(lines.at(i), title, command);
         // Doubled, an ampersand shows as itself and marks no access key.
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
     }
-    return {};
 }
 
 // What a screen reader says for a slot; the caption shows the title alone.
@@ -86,7 +96,7 @@ void Form1::startCommandLine(const QString &commandLine)
 void Form1::Command15Click()
 {
     if (const StoreResult refreshed = RefreshLaunchBar(); !refreshed.ok())
-        reportFailure(refreshed.error);
+        reportStoreFailure(refreshed);
 }
 
 } // namespace vantrel

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vantrel::test {
 
 // Recording stand-ins for the desktop: they remember what the window asked of them.
@@ -81,6 +83,23 @@ struct FakeClock : Clock
     QLocale locale() override { return userLocale; }
 };
 
+struct FakeFileWatcher : FileWatcher
+{
+    QString path; // the file watched, empty before start-up asks
+    std::function<void()> changed;
+    void watch(const QString &watched, std::function<void()> onChange) override
+    {
+        path = watched;
+        changed = std::move(onChange);
+    }
+    /// What the real watcher does once another program's change has settled.
+    void fire() const
+    {
+        if (changed)
+            changed();
+    }
+};
+
 struct FakeServices
 {
     FakeBeeper beeper;
@@ -88,9 +107,10 @@ struct FakeServices
     FakeLauncher launcher;
     FakeClipboard clipboard;
     FakeClock clock;
+    FakeFileWatcher fileWatcher;
     Services services(const QString &programFolder)
     {
-        return Services{beeper, dialogs, launcher, clipboard, clock, programFolder};
+        return Services{beeper, dialogs, launcher, clipboard, clock, fileWatcher, programFolder};
     }
 };
 

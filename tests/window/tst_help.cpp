@@ -299,7 +299,8 @@ void TestHelp::realMessageBox()
     FakeServices fakes;
     QtDialogs dialogs;
     Form1 form(Services {
-        fakes.beeper, dialogs, fakes.launcher, fakes.clipboard, fakes.clock, folder.path() });
+        fakes.beeper, dialogs, fakes.launcher, fakes.clipboard, fakes.clock, fakes.fileWatcher,
+        folder.path() });
 
     SeenBox seen;
     int idleTicks = 0;
@@ -493,7 +494,8 @@ void TestHelp::qtClipboardGetsNoticeFromWindow()
     fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
     QtClipboard qtClipboard;
     Form1 form(Services {
-        fakes.beeper, fakes.dialogs, fakes.launcher, qtClipboard, fakes.clock, folder.path() });
+        fakes.beeper, fakes.dialogs, fakes.launcher, qtClipboard, fakes.clock, fakes.fileWatcher,
+        folder.path() });
     QVERIFY(form.Form1Load());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

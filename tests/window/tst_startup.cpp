@@ -195,29 +195,31 @@ void TestStartup::refreshFailureAtStartUpIsPassedOver()
 void TestStartup::exitWritesList_data()
 {
     QTest::addColumn<QByteArray>("fileBytes");
-    QTest::addColumn<QByteArray>("changedOnDisk");
+    QTest::addColumn<int>("movedUp");
     QTest::addColumn<QByteArray>("written");
 
-    // What start-up left on disk is replaced behind the window's back, so only a save by Exit
-    // can bring back the window's list.
-    QTest::newRow("three entries") << QByteArray("A,1\r\nB,2\r\nC,3") << QByteArray("other\r\n")
-                                   << QByteArray("A,1\r\nB,2\r\nC,3\r\n");
-    QTest::newRow("empty entry kept") << QByteArray("A,1\r\n\r\nB,2\r\n") << QByteArray("other\r\n")
-                                      << QByteArray("A,1\r\n\r\nB,2\r\n");
-    QTest::newRow("empty list gives 0 bytes")
-        << QByteArray() << QByteArray("other\r\n") << QByteArray();
+    // An entry moved up lives in the window only, so only a save by Exit can bring the new order
+    // to the file.
+    QTest::newRow("three entries") << QByteArray("A,1\r\nB,2\r\nC,3") << 2
+                                   << QByteArray("A,1\r\nC,3\r\nB,2\r\n");
+    QTest::newRow("empty entry kept")
+        << QByteArray("A,1\r\n\r\nB,2\r\n") << 2 << QByteArray("A,1\r\nB,2\r\n\r\n");
+    QTest::newRow("empty list gives 0 bytes") << QByteArray() << -1 << QByteArray();
 }
 
 void TestStartup::exitWritesList()
 {
     QFETCH(QByteArray, fileBytes);
-    QFETCH(QByteArray, changedOnDisk);
+    QFETCH(int, movedUp);
     QFETCH(QByteArray, written);
     FormRig rig;
     QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     QVERIFY(rig.show());
-    QVERIFY(rig.writeList(changedOnDisk));
+    if (movedUp >= 0) {
+        QVERIFY(rig.list()->setSelectedIndex(movedUp));
+        rig.form->Command12Click();
+    }
 
     rig.form->ExitClick();
 

@@ -1,0 +1,52 @@
+#include "qtfilewatcher.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace vantrel {
+
+namespace {
+
+// An editor's save is a burst of steps (write a copy, rename it, set its mode); the window is
+// told once they have settled, well inside the second a user waits.
+constexpr int kQuietMs = 150;
+
+} // namespace
+
+QtFileWatcher::QtFileWatcher()
+{
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMs);
+    QObject::connect(&m_quiet, &QTimer::timeout, [this] { settled(); });
+    QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, [this] { changeSeen(); });
+    QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, [this] { changeSeen(); });
+}
+
+void QtFileWatcher::watch(const QString &path, std::function<void()> changed)
+{
+    m_path = path;
+    m_changed = std::move(changed);
+    m_watcher.addPath(QFileInfo(path).absolutePath());
+    m_watcher.addPath(path);
+}
+
+void QtFileWatcher::changeSeen()
+{
+    m_quiet.start();
+}
+
+void QtFileWatcher::settled()
+{
+    // A renamed or deleted file is no longer watched; the one now under the name is.
+    if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
+        m_watcher.addPath(m_path);
+    // A handler waiting in a message box must find the list as it left it.
+    if (QApplication::activeModalWidget()) {
+        m_quiet.start();
+        return;
+    }
+    if (m_changed)
+        m_changed();
+}
+
+} // namespace vantrel

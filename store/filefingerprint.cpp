@@ -1,0 +1,37 @@
+#include "filefingerprint.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <time.h>
+
+namespace vantrel {
+
+FileFingerprint FileFingerprint::of(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    FileFingerprint print;
+    print.exists = true;
+    print.size = qint64(st.st_size);
+    print.modifiedSeconds = qint64(st.st_mtim.tv_sec);
+    print.modifiedNanoseconds = qint64(st.st_mtim.tv_nsec);
+    print.inode = quint64(st.st_ino);
+    print.device = quint64(st.st_dev);
+    return print;
+}
+
+bool FileFingerprint::isRecent() const
+{
+    // File times come from a coarse clock (a few milliseconds, two seconds on some file
+    // systems), so "recent" leaves room for the coarsest.
+    constexpr qint64 kMarginNs = 2'000'000'000;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 age = (qint64(now.tv_sec) - modifiedSeconds) * 1'000'000'000
+        + (qint64(now.tv_nsec) - modifiedNanoseconds);
+    return age < kMarginNs;
+}
+
+} // namespace vantrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel {
+
+/// One state of a file on disk, known without reading it: size, modification time to the
+/// nanosecond, inode and device. Another program's save changes at least one of them (a save by
+/// rename gives a new inode, a rewrite in place a new time); equal bytes under a new fingerprint
+/// (a touch) are told apart by comparing the content.
+struct FileFingerprint
+{
+    bool exists = false; // false also when the file cannot be looked at
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+
+    bool operator==(const FileFingerprint &) const = default;
+
+    /// Tells whether the file was modified so lately (within two seconds) that another write
+    /// could still come in the same step of the file system's clock, leaving size, time and
+    /// inode as they are; such a fingerprint is confirmed by the content.
+    bool isRecent() const;
+
+    /// The fingerprint of what \a path names now, following a symbolic link; exists is false
+    /// when there is nothing there or it cannot be looked at.
+    static FileFingerprint of(const QString &path);
+};
+
+} // namespace vantrel

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The window follows the list file: a line appended by another program, and then a new file
+# moved over the list (as editors save), show on the launch bar within about two seconds, read
+# as a screen reader reads the buttons; the slots start the new entries; File > Exit keeps them.
+# Usage: follow.sh <vantrel executable> <source dir>
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/a11y.sh"
+e2e_init "$@"
+e2e_start_a11y
+
+marker=$E2E_TMP/touched-by-four
+e2e_write_list "One,/usr/bin/true"
+e2e_start_program
+e2e_wait_window
+
+check "the launch bar shows the list as start-up read it"
+e2e_wait_for "$E2E_WAIT" "the caption One" e2e_captions_are One
+pass "$(e2e_captions | head -n 1)"
+
+# e2e_shown_within SECONDS TITLE...: the captions become these within SECONDS.
+e2e_shown_within()
+{
+    local seconds=$1 since
+    shift
+    since=$(e2e_now)
+    e2e_wait_for "$E2E_WAIT" "the captions $*" e2e_captions_are "$@"
+    shown_ms=$((($(e2e_now) - since) / 1000))
+    [ "$shown_ms" -le $((seconds * 1000)) ] \
+        || fail "the captions took $shown_ms ms to follow the file"
+}
+
+check "a line appended by another program shows within two seconds"
+printf 'Two,/usr/bin/true\r\n' >>"$E2E_LIST"
+e2e_shown_within 2 One Two
+pass "One, Two after $shown_ms ms"
+
+check "a new file moved over the list shows within two seconds"
+printf 'Three,/usr/bin/true\r\nFour,/usr/bin/touch %s\r\n' "$marker" >"$E2E_DIR/vantrel.ini.new"
+mv "$E2E_DIR/vantrel.ini.new" "$E2E_LIST"
+e2e_shown_within 2 Three Four
+pass "Three, Four after $shown_ms ms"
+
+check "the window's list holds the new file: slot 2 starts Four's command"
+e2e_click_slot 2
+e2e_wait_for "$E2E_WAIT" "the marker $marker" test -e "$marker"
+pass "marker created"
+
+check "the reload did not rewrite the file"
+e2e_file_is "$E2E_LIST" "Three,/usr/bin/true" "Four,/usr/bin/touch $marker" \
+    || fail "list file: $(e2e_bytes "$E2E_LIST")"
+pass "as the other program wrote it"
+
+check "File > Exit ends with status 0 and keeps the new list"
+xdotool mousemove --window "$E2E_WIN" 12 $((E2E_MENU_H / 2)) click 1
+popup=""
+e2e_popup_shown()
+{
+    local window
+    for window in $(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null); do
+        [ "$window" = "$E2E_WIN" ] || { popup=$window; return 0; }
+    done
+    return 1
+}
+e2e_wait_for "$E2E_WAIT" "the File menu to open" e2e_popup_shown
+e2e_geometry "$popup"
+xdotool mousemove --window "$popup" $((E2E_W / 2)) $((E2E_H / 2)) click 1
+e2e_wait_exit
+[ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
+e2e_file_is "$E2E_LIST" "Three,/usr/bin/true" "Four,/usr/bin/touch $marker" \
+    || fail "list file after Exit: $(e2e_bytes "$E2E_LIST")"
+[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = "temp vantrel vantrel.ini " ] \
+    || fail "the program folder holds $(ls -A "$E2E_DIR")"
+pass "status 0, the two lines of the other program, nothing else in the folder"

@@ -1,0 +1,70 @@
+#include "form1.h"
+
+#include "shortcutlistbox.h"
+
+#include <QPushButton>
+
+namespace vantrel {
+
+void Form1::comeForward()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void Form1::ListFileChanged()
+{
+    // The window's own saves and splits change the folder too; they leave the list as it was.
+    if (m_store.listFileUnchanged())
+        return;
+    const FileFingerprint now = FileFingerprint::of(m_store.listFilePath());
+    // Deleted: a save by delete and re-create has more to come. Should nothing come, the
+    // window keeps its list and the next save writes the file again.
+    if (!now.exists)
+        return;
+    // A file that could not be read is reported once, not again at each change seen after.
+    if (now == m_failedReload)
+        return;
+    if (const StoreResult reloaded = reloadFromFile(); !reloaded.ok())
+        reportFailure(reloaded.error);
+}
+
+StoreResult Form1::reloadFromFile()
+{
+    const FileFingerprint before = FileFingerprint::of(m_store.listFilePath());
+    const LoadResult loaded = m_store.LoadShortcutList();
+    if (!loaded.ok()) {
+        m_failedReload = before;
+        return StoreResult { loaded.error };
+    }
+    m_failedReload = {};
+    // The file as it is, not saved again: entries moved but not yet saved go with the old list.
+    ListShortcuts->setEntries(loaded.lines);
+    for (QPushButton *button : m_launchButtons)
+        button->setText(QString());
+    captionLaunchBar(loaded.lines, loaded.count);
+    return {};
+}
+
+void Form1::reportStoreFailure(const StoreResult &result)
+{
+    if (!result.changedOutside) {
+        reportFailure(result.error);
+        return;
+    }
+    const QString path = m_store.listFilePath();
+    if (const StoreResult reloaded = reloadFromFile(); !reloaded.ok()) {
+        reportFailure(QStringLiteral("The list file %1 was changed by another program. Vantrel "
+                                     "has not saved over it, and could not load it again: %2")
+                          .arg(path, reloaded.error));
+        return;
+    }
+    reportFailure(QStringLiteral("The list file %1 was changed by another program. Vantrel has not "
+                                 "saved over it and has loaded it again; please make your last "
+                                 "change once more.")
+                      .arg(path));
+}
+
+} // namespace vantrel
