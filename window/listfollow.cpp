@@ -44,6 +44,7 @@ StoreResult Form1::reloadFromFile()
     ListShortcuts->setEntries(loaded.lines);
     for (QPushButton *button : m_launchButtons)
         button->setText(QString());
+    nameLaunchSlotsEmpty();
     captionLaunchBar(loaded.lines, loaded.count);
     return {};
 }
