@@ -1,6 +1,7 @@
 #include "captionclock.h"
 
 #include "form1.h"
+#include "titlebar.h"
 
 namespace vantrel {
 
@@ -66,6 +67,7 @@ void Form1::Timer1Timer()
     const QDate second = m_services.clock.now().date();
     const QDateTime third = m_services.clock.now();
     setWindowTitle(captionText(first, second, third, m_services.clock.locale()));
+    redrawOwnTitleBar(*this);
 }
 
 } // namespace vantrel
