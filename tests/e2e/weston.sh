@@ -53,12 +53,19 @@ read -r _ wx wy ww wh < <("$IMAGEDIFF" "$E2E_TMP/first.png" "$E2E_TMP/first.png"
 pass "window at $wx,$wy, $ww x $wh"
 
 check "one tick later the title bar, and only the title bar, has changed"
-sleep 1.1
-screenshot second || fail "weston-screenshooter took no second screenshot"
-read -r _ cx cy cw ch < <("$IMAGEDIFF" "$E2E_TMP/first.png" "$E2E_TMP/second.png" | grep '^changed')
-[ "$cx" != none ] || fail "the two screenshots are the same: the title bar did not show the new caption"
+# A tick that falls just after a second begins and the next just before the following one shows
+# the same caption twice, so a pair that shows no change is followed by one more screenshot.
+previous=first
+for next in second third; do
+    sleep 1.1
+    screenshot "$next" || fail "weston-screenshooter took no screenshot"
+    read -r _ cx cy cw ch < <("$IMAGEDIFF" "$E2E_TMP/$previous.png" "$E2E_TMP/$next.png" | grep '^changed')
+    [ "$cx" = none ] || break
+    previous=$next
+done
+[ "$cx" != none ] || fail "three screenshots a tick apart are the same: the title bar did not show the new caption"
 # Qt draws a title bar 30 pixels high above the window's contents.
 [ "$cx" -ge "$wx" ] && [ $((cx + cw)) -le $((wx + ww)) ] && [ "$cy" -ge "$wy" ] \
     && [ $((cy + ch)) -le $((wy + 30)) ] \
     || fail "the screenshots differ at $cx,$cy, $cw x $ch, not only in the title bar of the window at $wx,$wy"
-pass "they differ at $cx,$cy, $cw x $ch, inside the title bar"
+pass "$previous and $next differ at $cx,$cy, $cw x $ch, inside the title bar"
