@@ -56,6 +56,10 @@ void TestScreen::runsAtTheExpectedScale()
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
     QCOMPARE(rig.form->devicePixelRatioF(), expectedScale());
+    // Twips become the window's own pixels at 96 to the inch, whatever the scale; the screen
+    // multiplies those.
+    QCOMPARE(rig.form->logicalDpiX(), 96);
+    QCOMPARE(rig.form->pixels(1440), 96);
 }
 
 void TestScreen::controlsAtTablePlaces_data()
