@@ -9,7 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland.sh"
 [ $# -eq 1 ] || fail "usage: $0 <vantrel executable>"
-wl_init "$1"
+wl_init "$1" sway swaymsg wtype
 marker=$E2E_TMP/home/touched-by-slot-1
 wl_write_list "Touch,/usr/bin/touch $marker" "Stay,/usr/bin/true"
 
@@ -29,32 +29,42 @@ wl_background "$E2E_TMP/events" swaymsg --monitor --raw --type subscribe '["wind
 sleep 0.2
 wl_start_program
 
-# titles: "<change> <app id> <title>" for each window event so far.
-titles()
+# read_titles: writes "<change> <app id> <title>" for each window event so far into
+# $E2E_TMP/titles (swaymsg --raw prints each event on one line; a container's own name and app
+# id come before its child nodes, which a window has none of). The tests grep that file, never
+# a pipe that grep -q may close early.
+read_titles()
 {
-    /usr/bin/python3 -c '
-import json, sys
-for line in open(sys.argv[1]):
-    try:
-        event = json.loads(line)
-    except ValueError:
-        continue
-    c = event.get("container", {})
-    print(event.get("change"), c.get("app_id"), c.get("name") or "")
-' "$E2E_TMP/events"
+    local line change
+    while IFS= read -r line; do
+        change=$(json_string change "$line")
+        [ -z "$change" ] || echo "$change $(json_string app_id "$line") $(json_string name "$line")"
+    done <"$E2E_TMP/events" >"$E2E_TMP/titles"
+}
+
+# The window's titles so far, in order, one a line.
+window_titles() { read_titles; sed -n 's/^title vantrel //p' "$E2E_TMP/titles"; }
+
+# json_string KEY LINE: the first string value of KEY in LINE, or nothing (a null, no such key).
+json_string()
+{
+    grep -o -m 1 "\"$1\": *\"[^\"]*\"" <<<"$2" | sed 's/^[^:]*: *"\(.*\)"$/\1/' || true
 }
 
 check "the window appears with the app id vantrel"
-e2e_wait_for "$E2E_WAIT" "a window of app id vantrel" eval 'titles | grep -q "^new vantrel"'
-swaymsg --raw --type get_tree | grep -q '"app_id": *"vantrel"' || fail "get_tree shows no app id vantrel"
-pass "$(titles | head -n 1)"
+window_new() { read_titles; grep -q '^new vantrel' "$E2E_TMP/titles"; }
+e2e_wait_for "$E2E_WAIT" "a window of app id vantrel" window_new
+swaymsg --raw --type get_tree >"$E2E_TMP/tree" || fail "swaymsg get_tree failed"
+grep -q '"app_id": *"vantrel"' "$E2E_TMP/tree" || fail "get_tree shows no app id vantrel"
+pass "sway's tree holds app id vantrel"
 
 check "its title is \"Vantrel\", then the caption clock"
-clock_shown() { titles | grep '^title vantrel ' | grep -qv '^title vantrel Vantrel$'; }
+clock_shown() { [ "$(window_titles | grep -cv '^Vantrel$')" -gt 0 ]; }
 e2e_wait_for "$E2E_WAIT" "the caption clock in the title" clock_shown
-first=$(titles | grep -m 1 '^title vantrel ' | cut -d' ' -f3-)
+window_titles >"$E2E_TMP/window-titles"
+first=$(sed -n 1p "$E2E_TMP/window-titles")
 [ "$first" = Vantrel ] || fail "the first title was \"$first\""
-clock=$(titles | grep '^title vantrel ' | grep -v '^title vantrel Vantrel$' | head -n 1 | cut -d' ' -f3-)
+clock=$(grep -m 1 -v '^Vantrel$' "$E2E_TMP/window-titles")
 E2E_LOCALE=C.UTF-8
 e2e_caption_matches "$clock" || fail "the title after a tick"
 pass "\"Vantrel\", then \"$clock\""

@@ -40,10 +40,17 @@ wl_background()
     WL_PIDS="${WL_PIDS:-} $WL_LAST_PID"
 }
 
-# wl_init EXECUTABLE: the temporary folders and the environment; needs the compositor's tools.
+# wl_init EXECUTABLE TOOL...: the temporary folders and the environment; fails when one of the
+# tools the test needs is missing.
 wl_init()
 {
     E2E_EXE=$1
+    shift
+    local tool missing=""
+    for tool in setpriv "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+    done
+    [ -z "$missing" ] || fail "missing:$missing (install them with: bash scripts/setup)"
     [ -x "$E2E_EXE" ] || fail "no executable at $E2E_EXE"
     E2E_DEADLINE=$(($(e2e_now) + E2E_BUDGET * 1000000))
     WL_PIDS=""

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland.sh"
 [ $# -eq 2 ] || fail "usage: $0 <vantrel executable> <imagediff executable>"
 IMAGEDIFF=$2
-wl_init "$1"
+wl_init "$1" weston weston-screenshooter
 wl_write_list "One,/usr/bin/true"
 
 # No panel and a plain background: everything on the screen but the background is the window.
@@ -43,7 +43,7 @@ window_shown()
     kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_TMP/vantrel.out")"
     shots=$((shots + 1))
     screenshot "wait-$shots" || return 1
-    "$IMAGEDIFF" "$E2E_TMP/wait-$shots.png" "$E2E_TMP/wait-$shots.png" | grep -q '^window [0-9]'
+    [[ $("$IMAGEDIFF" "$E2E_TMP/wait-$shots.png" "$E2E_TMP/wait-$shots.png") == "window "[0-9]* ]]
 }
 e2e_wait_for "$E2E_WAIT" "the window on the screen" window_shown
 # Once the window is there, wait for the first tick before the first of the two screenshots.
