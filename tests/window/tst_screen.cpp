@@ -39,6 +39,7 @@ class TestScreen : public QObject
 
 private slots:
     void runsAtTheExpectedScale();
+    void windowIconSharpAtScale();
     void controlsAtTablePlaces_data();
     void controlsAtTablePlaces();
     void clientAreaAtTableSize_data();
@@ -60,6 +61,21 @@ void TestScreen::runsAtTheExpectedScale()
     // multiplies those.
     QCOMPARE(rig.form->logicalDpiX(), 96);
     QCOMPARE(rig.form->pixels(1440), 96);
+}
+
+void TestScreen::windowIconSharpAtScale()
+{
+    FormRig rig;
+    const QIcon icon = rig.form->windowIcon();
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        QVERIFY2(
+            icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    // A 32-pixel icon on this screen is drawn from a picture of the screen's own pixels, not
+    // a 32-pixel one blown up.
+    const qreal ratio = expectedScale();
+    const QPixmap drawn = icon.pixmap(QSize(32, 32), ratio);
+    QCOMPARE(drawn.size(), QSize(32, 32) * ratio);
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
 }
 
 void TestScreen::controlsAtTablePlaces_data()
