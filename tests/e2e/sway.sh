@@ -17,10 +17,18 @@ wl_as sh -c 'echo "output HEADLESS-1 resolution 1280x1024" >"$0"' "$E2E_TMP/sway
 export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
 wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
 WL_COMPOSITOR_PID=$WL_LAST_PID
-ipc_found() { SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*' -print -quit); [ -S "$SWAYSOCK" ]; }
+ipc_found()
+{
+    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*' -print -quit)
+    [ -S "$SWAYSOCK" ]
+}
 e2e_wait_for "$E2E_WAIT" "sway's IPC socket" ipc_found
 export SWAYSOCK
-socket_named() { WL_SOCKET=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit); [ -n "$WL_SOCKET" ]; }
+socket_named()
+{
+    WL_SOCKET=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
+    [ -n "$WL_SOCKET" ]
+}
 e2e_wait_for "$E2E_WAIT" "sway's Wayland socket" socket_named
 wl_wait_socket "$WL_SOCKET"
 

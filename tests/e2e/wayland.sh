@@ -1,6 +1,7 @@
 # Shared steps of the Wayland end-to-end tests, sourced after lib.sh (whose printing and waiting
 # they use):
-#   source lib.sh; source wayland.sh; wl_init <built vantrel>; wl_start_<compositor>; wl_start_program
+#   source lib.sh; source wayland.sh; wl_init <built vantrel> <tools>...; (start a compositor);
+#   wl_wait_socket <its socket>; wl_start_program
 # Each test runs its own headless compositor on a socket of its own, in a temporary runtime
 # folder (mode 0700), with a copy of the built program in a temporary program folder. sway
 # refuses to run as root, so as root the compositor, the program and the tools all run as the
@@ -83,7 +84,12 @@ wl_write_list()
 # wl_wait_socket NAME: waits until the compositor listens on XDG_RUNTIME_DIR/NAME.
 wl_wait_socket()
 {
-    wl_socket_there() { kill -0 "$WL_COMPOSITOR_PID" 2>/dev/null || fail "the compositor ended: $(tail -n 5 "$E2E_TMP/compositor.log")"; [ -S "$XDG_RUNTIME_DIR/$1" ]; }
+    wl_socket_there()
+    {
+        kill -0 "$WL_COMPOSITOR_PID" 2>/dev/null \
+            || fail "the compositor ended: $(tail -n 5 "$E2E_TMP/compositor.log")"
+        [ -S "$XDG_RUNTIME_DIR/$1" ]
+    }
     e2e_wait_for "$E2E_WAIT" "the compositor's socket $1" wl_socket_there "$1"
     export WAYLAND_DISPLAY=$1
 }
@@ -91,7 +97,8 @@ wl_wait_socket()
 # Starts the program from its temporary folder on the compositor's socket.
 wl_start_program()
 {
-    (cd "$E2E_TMP/cwd" && wl_as "$E2E_TMP/program/vantrel" </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
+    (cd "$E2E_TMP/cwd" \
+        && wl_as "$E2E_TMP/program/vantrel" </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
     E2E_PID=$!
     WL_PIDS="$WL_PIDS $E2E_PID"
 }
