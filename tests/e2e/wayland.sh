@@ -15,20 +15,22 @@ wl_cleanup()
     for pid in ${WL_PIDS:-}; do
         for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
     [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
     exit "$status"
 }
 
+# What runs a command as the test's user; the command is executed in its place, so the process
+# id of a command started in the background is the command's own.
+if [ "$(id -u)" -eq 0 ]; then
+    WL_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
+else
+    WL_AS=()
+fi
+
 # wl_as COMMAND...: runs COMMAND as the test's user.
-wl_as()
-{
-    if [ "$(id -u)" -eq 0 ]; then
-        setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all "$@"
-    else
-        "$@"
-    fi
-}
+wl_as() { "${WL_AS[@]}" "$@"; }
 
 # wl_background LOG COMMAND...: starts COMMAND as the test's user, in the background, with its
 # output in LOG; its process id is added to those the clean-up stops and is left in WL_LAST_PID.
@@ -36,7 +38,7 @@ wl_background()
 {
     local log=$1
     shift
-    wl_as "$@" </dev/null >"$log" 2>&1 &
+    "${WL_AS[@]}" "$@" </dev/null >"$log" 2>&1 &
     WL_LAST_PID=$!
     WL_PIDS="${WL_PIDS:-} $WL_LAST_PID"
 }
@@ -97,8 +99,8 @@ wl_wait_socket()
 # Starts the program from its temporary folder on the compositor's socket.
 wl_start_program()
 {
-    (cd "$E2E_TMP/cwd" \
-        && wl_as "$E2E_TMP/program/vantrel" </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
+    (cd "$E2E_TMP/cwd" && exec "${WL_AS[@]}" "$E2E_TMP/program/vantrel" \
+        </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
     E2E_PID=$!
     WL_PIDS="$WL_PIDS $E2E_PID"
 }
