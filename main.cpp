@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); // vantrel.desktop
 
     const QString folder = vantrel::programFolder();
     vantrel::QtSingleInstance instance;

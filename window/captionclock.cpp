@@ -1,6 +1,7 @@
 #include "captionclock.h"
 
 #include "form1.h"
+#include "titlebar.h"
 
 #include <QTimer>
 
@@ -106,6 +107,7 @@ void Form1::Timer1Timer()
     // Timed from the moment the caption shows, so the next one shows the second after it.
     Timer1->start(msecsToNextTick(third));
     setWindowTitle(captionText(first, second, third, m_services.clock.locale()));
+    redrawOwnTitleBar(*this);
 }
 
 } // namespace vantrel

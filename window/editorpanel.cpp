@@ -3,8 +3,12 @@
 #include "shortcutlistbox.h"
 #include "version.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace vantrel {
 
@@ -12,6 +16,22 @@ namespace {
 
 const char kCommaRefusal[] = "A title or a command cannot hold a comma: the list file keeps the "
                              "title and the command of an entry apart with one.";
+
+// Moves the window up just enough that its lower edge is inside the screen's available area,
+// never past that area's top. On Wayland the compositor places windows and is left to it.
+void keepLowerEdgeOnScreen(QWidget &window)
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    const QScreen *screen = window.screen();
+    if (!screen || !window.isVisible())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    const int below = frame.bottom() - available.bottom();
+    if (below > 0)
+        window.move(frame.left(), std::max(frame.top() - below, available.top()));
+}
 
 } // namespace
 
@@ -21,6 +41,7 @@ void Form1::Command16Click()
     setOuterHeight(kExpandedHeight);
     Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
     setPanelInView(true);
+    keepLowerEdgeOnScreen(*this);
 }
 
 void Form1::Command17Click()

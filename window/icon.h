@@ -1,54 +1,21 @@
 #pragma once
 
+#include <QDir>
 #include <QIcon>
-#include <QPixmap>
+#include <QSize>
+#include <QString>
 
 namespace vantrel {
 
-// 32 by 32 pixels, a few colours: two rows of launch keys on a blue tile.
+// Two rows of launch keys on a blue tile: desktop/vantrel.svg rendered at each size the desktop
+// asks for (":/icons/NxN/vantrel.png"), so the icon stays sharp at any scale.
 inline QIcon vantrelIcon()
 {
-    static const char *const picture[] = {
-        "32 32 5 1",
-        ". c None",
-        "b c #1F4E8C",
-        "d c #143462",
-        "w c #FFFFFF",
-        "y c #F2C14E",
-        "..dddddddddddddddddddddddddddd..",
-        ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbwwwwbwwwwbbwwwwbwwwwbwwwwbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbyyyybyyyybbyyyybyyyybyyyybbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        "dbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbd",
-        ".bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.",
-        "..dddddddddddddddddddddddddddd..",
-    };
-    return QIcon(QPixmap(picture));
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString &size : icons.entryList(QDir::Dirs))
+        icon.addFile(icons.filePath(size + QStringLiteral("/vantrel.png")));
+    return icon;
 }
 
 } // namespace vantrel

@@ -167,9 +167,11 @@ e2e_set_environment()
     export LANG=$E2E_LOCALE LC_ALL=$E2E_LOCALE
 }
 
+# The screen is 1280 by 1024 unless the test sets E2E_SCREEN (WxHxDEPTH) before e2e_init.
 e2e_start_xvfb()
 {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi "$E2E_DPI" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -dpi "$E2E_DPI" -nolisten tcp \
+        -noreset \
         3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_xvfb_ready()

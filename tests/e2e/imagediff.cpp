@@ -1,0 +1,101 @@
+// imagediff: what the end-to-end tests read from screenshots.
+//   imagediff <first.png> <second.png>
+// compares two screenshots of the same screen. Prints the window's box in the first, the
+// bounding box of the pixels that differ from its top left pixel (the compositor's plain
+// background), and the bounding box of the pixels that differ between the two, each as
+// "<what> <left> <top> <width> <height>", or "<what> none".
+//   imagediff edges <window.png> <left> <top> <width> <height>
+// finds the edges of the control drawn about that rectangle of a window's picture: from a few
+// pixels outside each edge it goes inwards, along the rectangle's middle, to the first pixel that
+// is not the window's background (the colour of its lower left corner). Prints the box those
+// edges make, "<left> <top> <width> <height>", or "none" where an edge is not found.
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QTextStream>
+
+#include <cstdlib>
+
+static void print(QTextStream &out, const char *what, const QRect &box)
+{
+    out << what;
+    if (box.isNull())
+        out << " none\n";
+    else
+        out << ' ' << box.left() << ' ' << box.top() << ' ' << box.width() << ' ' << box.height()
+            << '\n';
+}
+
+// How far outside and inside the given rectangle an edge is looked for.
+constexpr int kReach = 4;
+
+static int edges(const QImage &image, const QRect &wanted)
+{
+    const QRgb background = image.pixel(0, image.height() - 1);
+    const auto differs = [&](int x, int y) {
+        return image.rect().contains(x, y) && image.pixel(x, y) != background;
+    };
+    // The first pixel that is not background going from \a from by \a step, or -1.
+    const auto firstDrawn = [&](int from, int step, int across, bool horizontal) {
+        for (int i = 0, at = from; i <= 2 * kReach; ++i, at += step)
+            if (horizontal ? differs(at, across) : differs(across, at))
+                return at;
+        return -1;
+    };
+    const int middleY = wanted.top() + wanted.height() / 2;
+    const int middleX = wanted.left() + wanted.width() / 2;
+    const int left = firstDrawn(wanted.left() - kReach, 1, middleY, true);
+    const int right = firstDrawn(wanted.right() + kReach, -1, middleY, true);
+    const int top = firstDrawn(wanted.top() - kReach, 1, middleX, false);
+    const int bottom = firstDrawn(wanted.bottom() + kReach, -1, middleX, false);
+    QTextStream out(stdout);
+    if (left < 0 || right < 0 || top < 0 || bottom < 0)
+        out << "none\n";
+    else
+        out << left << ' ' << top << ' ' << right - left + 1 << ' ' << bottom - top + 1 << '\n';
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QTextStream err(stderr);
+    if (argc == 7 && QByteArray(argv[1]) == "edges") {
+        const QImage image
+            = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        if (image.isNull()) {
+            err << "imagediff: cannot read " << argv[2] << '\n';
+            return 2;
+        }
+        return edges(image, QRect(atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6])));
+    }
+    if (argc != 3) {
+        err << "usage: imagediff <first.png> <second.png> | imagediff edges <window.png> <left> "
+               "<top> <width> <height>\n";
+        return 2;
+    }
+    const QImage first
+        = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+    const QImage second
+        = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+    if (first.isNull() || second.isNull() || first.size() != second.size()) {
+        err << "imagediff: two readable images of one size are needed\n";
+        return 2;
+    }
+    const QRgb background = first.pixel(0, 0);
+    QRect window;
+    QRect changed;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            if (a[x] != background)
+                window |= QRect(x, y, 1, 1);
+            if (a[x] != b[x])
+                changed |= QRect(x, y, 1, 1);
+        }
+    }
+    QTextStream out(stdout);
+    print(out, "window", window);
+    print(out, "changed", changed);
+    return 0;
+}

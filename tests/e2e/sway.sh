@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Vantrel on a Wayland compositor: headless sway. The window appears with the app id of its
+# desktop entry, its title goes from "Vantrel" to the caption clock, and slot 1, pressed with
+# the keyboard (it has the focus when the window opens; a virtual keyboard from wtype presses
+# Space), starts its command.
+# The press is a key, not a pointer click: headless sway has no pointer device, and packaged
+# tools offer no virtual pointer for it.
+# Usage: sway.sh <vantrel executable>
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland.sh"
+[ $# -eq 1 ] || fail "usage: $0 <vantrel executable>"
+wl_init "$1" sway swaymsg wtype
+marker=$E2E_TMP/home/touched-by-slot-1
+wl_write_list "Touch,/usr/bin/touch $marker" "Stay,/usr/bin/true"
+
+wl_as sh -c 'echo "output HEADLESS-1 resolution 1280x1024" >"$0"' "$E2E_TMP/sway.conf"
+export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
+wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
+WL_COMPOSITOR_PID=$WL_LAST_PID
+ipc_found()
+{
+    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*' -print -quit)
+    [ -S "$SWAYSOCK" ]
+}
+e2e_wait_for "$E2E_WAIT" "sway's IPC socket" ipc_found
+export SWAYSOCK
+socket_named()
+{
+    WL_SOCKET=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
+    [ -n "$WL_SOCKET" ]
+}
+e2e_wait_for "$E2E_WAIT" "sway's Wayland socket" socket_named
+wl_wait_socket "$WL_SOCKET"
+
+# Every window event, one JSON object a line, from before the window exists.
+wl_background "$E2E_TMP/events" swaymsg --monitor --raw --type subscribe '["window"]'
+sleep 0.2
+wl_start_program
+
+# read_titles: writes "<change> <app id> <title>" for each window event so far into
+# $E2E_TMP/titles (swaymsg --raw prints each event on one line; a container's own name and app
+# id come before its child nodes, which a window has none of). The tests grep that file, never
+# a pipe that grep -q may close early.
+read_titles()
+{
+    local line change
+    while IFS= read -r line; do
+        change=$(json_string change "$line")
+        [ -z "$change" ] || echo "$change $(json_string app_id "$line") $(json_string name "$line")"
+    done <"$E2E_TMP/events" >"$E2E_TMP/titles"
+}
+
+# The window's titles so far, in order, one a line.
+window_titles() { read_titles; sed -n 's/^title vantrel //p' "$E2E_TMP/titles"; }
+
+# json_string KEY LINE: the first string value of KEY in LINE, or nothing (a null, no such key).
+json_string()
+{
+    grep -o -m 1 "\"$1\": *\"[^\"]*\"" <<<"$2" | sed 's/^[^:]*: *"\(.*\)"$/\1/' || true
+}
+
+check "the window appears with the app id vantrel"
+window_new() { read_titles; grep -q '^new vantrel' "$E2E_TMP/titles"; }
+e2e_wait_for "$E2E_WAIT" "a window of app id vantrel" window_new
+swaymsg --raw --type get_tree >"$E2E_TMP/tree" || fail "swaymsg get_tree failed"
+grep -q '"app_id": *"vantrel"' "$E2E_TMP/tree" || fail "get_tree shows no app id vantrel"
+pass "sway's tree holds app id vantrel"
+
+check "its title is \"Vantrel\", then the caption clock"
+clock_shown() { [ "$(window_titles | grep -cv '^Vantrel$')" -gt 0 ]; }
+e2e_wait_for "$E2E_WAIT" "the caption clock in the title" clock_shown
+window_titles >"$E2E_TMP/window-titles"
+first=$(sed -n 1p "$E2E_TMP/window-titles")
+[ "$first" = Vantrel ] || fail "the first title was \"$first\""
+clock=$(grep -m 1 -v '^Vantrel$' "$E2E_TMP/window-titles")
+E2E_LOCALE=C.UTF-8
+e2e_caption_matches "$clock" || fail "the title after a tick"
+pass "\"Vantrel\", then \"$clock\""
+
+check "Space on slot 1, which has the focus, starts its command"
+# wtype's keyboard is new to sway; it waits a little before the key, so that Qt has taken the
+# keyboard and its focus before the press.
+wl_as wtype -s 500 -k space || fail "wtype failed"
+e2e_wait_for "$E2E_WAIT" "slot 1's command to run" test -e "$marker"
+pass "$marker exists"

@@ -1,0 +1,106 @@
+# Shared steps of the Wayland end-to-end tests, sourced after lib.sh (whose printing and waiting
+# they use):
+#   source lib.sh; source wayland.sh; wl_init <built vantrel> <tools>...; (start a compositor);
+#   wl_wait_socket <its socket>; wl_start_program
+# Each test runs its own headless compositor on a socket of its own, in a temporary runtime
+# folder (mode 0700), with a copy of the built program in a temporary program folder. sway
+# refuses to run as root, so as root the compositor, the program and the tools all run as the
+# unprivileged user 65534, who owns the temporary folder; otherwise they run as the caller.
+
+wl_cleanup()
+{
+    local status=$? pid
+    set +e
+    for pid in ${WL_PIDS:-}; do kill "$pid" 2>/dev/null; done
+    for pid in ${WL_PIDS:-}; do
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
+    exit "$status"
+}
+
+# What runs a command as the test's user; the command is executed in its place, so the process
+# id of a command started in the background is the command's own.
+if [ "$(id -u)" -eq 0 ]; then
+    WL_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all)
+else
+    WL_AS=()
+fi
+
+# wl_as COMMAND...: runs COMMAND as the test's user.
+wl_as() { "${WL_AS[@]}" "$@"; }
+
+# wl_background LOG COMMAND...: starts COMMAND as the test's user, in the background, with its
+# output in LOG; its process id is added to those the clean-up stops and is left in WL_LAST_PID.
+wl_background()
+{
+    local log=$1
+    shift
+    "${WL_AS[@]}" "$@" </dev/null >"$log" 2>&1 &
+    WL_LAST_PID=$!
+    WL_PIDS="${WL_PIDS:-} $WL_LAST_PID"
+}
+
+# wl_init EXECUTABLE TOOL...: the temporary folders and the environment; fails when one of the
+# tools the test needs is missing.
+wl_init()
+{
+    E2E_EXE=$1
+    shift
+    local tool missing=""
+    for tool in setpriv "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || missing="$missing $tool"
+    done
+    [ -z "$missing" ] || fail "missing:$missing (install them with: bash scripts/setup)"
+    [ -x "$E2E_EXE" ] || fail "no executable at $E2E_EXE"
+    E2E_DEADLINE=$(($(e2e_now) + E2E_BUDGET * 1000000))
+    WL_PIDS=""
+    E2E_TMP=""
+    trap wl_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-wl.XXXXXX")
+    mkdir "$E2E_TMP/home" "$E2E_TMP/runtime" "$E2E_TMP/program" "$E2E_TMP/cwd"
+    cp "$E2E_EXE" "$E2E_TMP/program/vantrel"
+    E2E_LIST=$E2E_TMP/program/vantrel.ini
+    [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$E2E_TMP"
+    chmod 0700 "$E2E_TMP/runtime"
+
+    unset DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
+        QT_WAYLAND_DECORATION QT_WAYLAND_DISABLE_WINDOWDECORATION QT_STYLE_OVERRIDE \
+        QT_QPA_PLATFORMTHEME
+    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/runtime
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    export QT_QPA_PLATFORM=wayland
+}
+
+# wl_write_list LINE...: the list file, one entry a line, each ended by CR LF.
+wl_write_list()
+{
+    wl_as sh -c 'printf "%s\r\n" "$@" >"$0"' "$E2E_LIST" "$@"
+}
+
+# wl_wait_socket NAME: waits until the compositor listens on XDG_RUNTIME_DIR/NAME.
+wl_wait_socket()
+{
+    wl_socket_there()
+    {
+        kill -0 "$WL_COMPOSITOR_PID" 2>/dev/null \
+            || fail "the compositor ended: $(tail -n 5 "$E2E_TMP/compositor.log")"
+        [ -S "$XDG_RUNTIME_DIR/$1" ]
+    }
+    e2e_wait_for "$E2E_WAIT" "the compositor's socket $1" wl_socket_there "$1"
+    export WAYLAND_DISPLAY=$1
+}
+
+# Starts the program from its temporary folder on the compositor's socket.
+wl_start_program()
+{
+    (cd "$E2E_TMP/cwd" && exec "${WL_AS[@]}" "$E2E_TMP/program/vantrel" \
+        </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
+    E2E_PID=$!
+    WL_PIDS="$WL_PIDS $E2E_PID"
+}
