@@ -71,6 +71,13 @@ check "expanded, Hide Details, the two text boxes, Test It and Add It lie at twi
 e2e_click_show_details
 expanded() { e2e_geometry; [ "$E2E_H" -ge $((2 * $(logical 4995))) ]; }
 e2e_wait_for "$E2E_WAIT" "the window to expand" expanded
-check_places 4995 Command17:120,1440,1215,255 TxtShortName:120,3960,1215,285 \
-    TxtPath:1560,3960,5415,285 Command18:120,4320,1215,375 Command11:1560,4320,5415,375
+# The focus passed to Hide Details, whose focus ring would widen it: Tab takes it on to the list.
+xdotool key Tab
+expanded_places() {
+    check_places 4995 Command17:120,1440,1215,255 TxtShortName:120,3960,1215,285 \
+        TxtPath:1560,3960,5415,285 Command18:120,4320,1215,375 Command11:1560,4320,5415,375
+}
+expanded_places_hold() { (expanded_places) >/dev/null 2>&1; }
+e2e_wait_for "$E2E_WAIT" "the five controls at twice their places" expanded_places_hold
+expanded_places
 pass "all five within a pixel"
