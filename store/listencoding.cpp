@@ -24,7 +24,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 };
 // clang-format on
 
-QString fromWindows1252(const QByteArray &bytes)
+QString fromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -100,73 +100,189 @@ QString fromUtf8(const QByteArray &bytes, bool *valid)
     return text;
 }
 
-bool isAscii(const QByteArray &bytes)
+bool isAscii(const char *p, qsizetype size)
 {
     unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
+    for (qsizetype i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(p[i]);
     return any < 0x80;
 }
 
-// splitLines for bytes that are all ASCII, the usual list: each line becomes its string straight
-// from the bytes, without the whole file decoded into one text first. The line ends are found
-// with memchr, which scans many bytes a step.
-qsizetype splitAsciiLines(const QByteArray &bytes, qsizetype keep, QStringList *lines)
+// Strict UTF-8, as Qt's decoder takes it: no overlong forms, no surrogates, nothing past
+// U+10FFFF, no sequence cut short.
+bool isValidUtf8(const char *data, qsizetype size)
 {
-    const char *p = bytes.constData();
-    const char *const end = p + bytes.size();
-    auto find = [](const char *from, const char *to, char c) {
-        return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
-    };
-    qsizetype count = 0;
-    auto line = [&](const char *from, const char *to) {
-        if (count++ < keep)
-            lines->append(QString::fromLatin1(from, to - from));
-    };
-    // Only a list kept whole is worth a pass of its own to count the room it needs.
-    if (keep == kAllLines) {
-        qsizetype lineFeeds = 0;
-        for (const char *q = p; (q = find(q, end, '\n')); ++q)
-            ++lineFeeds;
-        lines->reserve(lineFeeds + 1);
-    } else {
-        lines->reserve(qMin(keep, bytes.size()));
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *const end = p + size;
+    while (p != end) {
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int follow = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            follow = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            follow = 2;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            follow = 3;
+        else
+            return false;
+        if (end - p <= follow)
+            return false;
+        const unsigned second = p[1];
+        if ((second & 0xC0) != 0x80 || (lead == 0xE0 && second < 0xA0)
+            || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+            || (lead == 0xF4 && second > 0x8F))
+            return false;
+        for (int i = 2; i <= follow; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += follow + 1;
     }
+    return true;
+}
 
-    const char *lf = find(p, end, '\n'); // the next LF at or after p, or none
+QString fromUtf8Line(const char *p, qsizetype size)
+{
+    // QString::fromUtf8 drops a leading byte-order mark; inside the file it is text.
+    if (QByteArrayView(p, size).startsWith(kBom)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(QByteArrayView(p, size));
+    }
+    return QString::fromUtf8(p, size);
+}
+
+const char *findByte(const char *from, const char *to, char c)
+{
+    return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
+}
+
+// The lines of [begin, end) without making anything: each CR LF, lone CR and lone LF ends one,
+// and a last line without a line end counts too. memchr scans many bytes a step.
+qsizetype countLines(const char *begin, const char *end)
+{
+    qsizetype ends = 0;
+    for (const char *p = begin; (p = findByte(p, end, '\n')); ++p)
+        ++ends;
+    for (const char *p = begin; (p = findByte(p, end, '\r')); ++p) {
+        if (p + 1 == end || p[1] != '\n')
+            ++ends;
+    }
+    const bool openLast = begin != end && end[-1] != '\n' && end[-1] != '\r';
+    return ends + (openLast ? 1 : 0);
+}
+
+// Calls line(from, to, crLf) for each line of [begin, end), crLf telling whether CR LF ended
+// it, by the rules of countLines.
+template <typename Line> void forEachByteLine(const char *p, const char *const end, Line line)
+{
+    const char *lf = findByte(p, end, '\n'); // the next LF at or after p, or none
     while (p != end) {
         if (lf && lf < p)
-            lf = find(p, end, '\n');
+            lf = findByte(p, end, '\n');
         const char *const stop = lf ? lf : end;
-        if (const char *cr = find(p, stop, '\r')) { // a CR ends a line, alone or before an LF
-            line(p, cr);
+        if (const char *cr = findByte(p, stop, '\r')) { // a CR ends a line, alone or before an LF
+            line(p, cr, cr + 1 == lf);
             p = cr + 1 == lf ? lf + 1 : cr + 1;
             continue;
         }
-        line(p, stop);
+        line(p, stop, false);
         p = lf ? lf + 1 : end;
     }
-    return count;
 }
 
 } // namespace
 
+QString ListLines::text(qsizetype index) const
+{
+    const QByteArrayView line = lineBytes(index);
+    return lines[size_t(index)].windows1252 ? fromWindows1252(line)
+                                            : fromUtf8Line(line.data(), line.size());
+}
+
+QByteArrayView ListLines::lineBytes(qsizetype index) const
+{
+    const LineSpan span = lines[size_t(index)];
+    return QByteArrayView(bytes.constData() + span.start, span.size);
+}
+
+ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
+{
+    ListLines list;
+    list.bytes = bytes;
+    const char *const data = bytes.constData();
+    const char *const end = data + bytes.size();
+    // A leading byte-order mark is the file's own when the rest of its line is UTF-8.
+    const qsizetype bom = bytes.startsWith(kBom) ? kBom.size() : 0;
+    list.count = countLines(data + bom, end);
+    if (list.count > maxLines)
+        return list;
+
+    list.lines.reserve(size_t(list.count));
+    qsizetype written = 0; // what writing the lines back with CR LF gives
+    bool allCrLf = true;
+    forEachByteLine(data + bom, end, [&](const char *from, const char *to, bool crLf) {
+        list.lines.push_back(LineSpan { quint32(from - data), quint32(to - from), 0 });
+        written += (to - from) + 2;
+        allCrLf = allCrLf && crLf;
+    });
+
+    bool utf8Text = false; // some line holds more than ASCII and is valid UTF-8
+    if (!isAscii(data, bytes.size())) {
+        for (LineSpan &span : list.lines) {
+            const char *const line = data + span.start;
+            if (isAscii(line, span.size))
+                continue;
+            if (isValidUtf8(line, span.size))
+                utf8Text = true;
+            else
+                span.windows1252 = 1;
+            list.holdsWindows1252 = list.holdsWindows1252 || span.windows1252;
+        }
+    }
+    bool bomIsMark = bom > 0;
+    if (bom > 0 && !list.lines.empty() && list.lines.front().windows1252) {
+        // Not UTF-8 after all: the three bytes belong to the first line.
+        list.lines.front().start = 0;
+        list.lines.front().size += quint32(bom);
+        bomIsMark = false;
+    }
+    if (bomIsMark)
+        list.encoding = ListEncoding::Utf8WithBom;
+    else if (list.holdsWindows1252 && !utf8Text)
+        list.encoding = ListEncoding::Windows1252;
+    if (!list.lines.empty())
+        written += bom; // the mark, or the start of the first line
+    list.exact = allCrLf && written == bytes.size();
+    return list;
+}
+
+QByteArray encodeNewLine(const QString &text, ListEncoding encoding)
+{
+    if (encoding == ListEncoding::Windows1252) {
+        // Bytes that are also valid UTF-8 would read back as UTF-8, as other text.
+        QByteArray bytes;
+        if (toWindows1252(text, &bytes)
+            && (isAscii(bytes.constData(), bytes.size())
+                || !isValidUtf8(bytes.constData(), bytes.size())))
+            return bytes;
+    }
+    return text.toUtf8();
+}
+
 DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep)
 {
+    const ListLines list = splitListLines(bytes);
     DecodedLines result;
-    if (isAscii(bytes)) {
-        result.count = splitAsciiLines(bytes, keep, &result.lines);
-        return result;
-    }
-    bool valid = false;
-    QString text = fromUtf8(bytes, &valid);
-    if (valid) {
-        result.encoding = bytes.startsWith(kBom) ? ListEncoding::Utf8WithBom : ListEncoding::Utf8;
-    } else {
-        text = fromWindows1252(bytes);
-        result.encoding = ListEncoding::Windows1252;
-    }
-    result.count = splitLines(text, keep, &result.lines);
+    result.count = list.count;
+    result.encoding = list.encoding;
+    const qsizetype kept = qMin(keep, list.count);
+    result.lines.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        result.lines.append(list.text(i));
     return result;
 }
 

@@ -5,14 +5,54 @@
 #include <QStringList>
 
 #include <limits>
+#include <vector>
 
 namespace vantrel {
 
 // How a list file's bytes map to text. Lists written on older systems are single-byte
-// Windows-1252; anything that is valid UTF-8 is taken as UTF-8.
+// Windows-1252; anything that is valid UTF-8 is taken as UTF-8. A list that mixes the two is
+// read line by line: a valid UTF-8 line as UTF-8, any other line as Windows-1252.
+// The encoding of a list says how a line that is not one of its own is written: Utf8 and
+// Utf8WithBom in UTF-8 (the latter after a byte-order mark), Windows1252 in that code page
+// wherever it can hold the line and cannot be mistaken for UTF-8, else in UTF-8.
 enum class ListEncoding { Utf8, Utf8WithBom, Windows1252 };
 
 inline constexpr qsizetype kAllLines = std::numeric_limits<qsizetype>::max();
+
+/// Where one line lies in a list file's bytes, its line end not included, and how it reads.
+struct LineSpan
+{
+    quint32 start = 0;
+    quint32 size : 31 = 0;
+    quint32 windows1252 : 1 = 0; // the line is not valid UTF-8
+};
+
+/// A list file's bytes and its lines over them, none of them made into a string.
+struct ListLines
+{
+    QByteArray bytes;
+    std::vector<LineSpan> lines; // empty when the file holds more lines than were allowed
+    qsizetype count = 0; // all lines of the bytes
+    ListEncoding encoding = ListEncoding::Utf8;
+    bool holdsWindows1252 = false; // some line is not valid UTF-8
+    // Writing the lines back, each with CR LF after it, gives exactly these bytes.
+    bool exact = true;
+
+    /// The text of line \a index.
+    QString text(qsizetype index) const;
+    /// The bytes of line \a index, its line end not included.
+    QByteArrayView lineBytes(qsizetype index) const;
+};
+
+/// Splits list-file bytes into lines. CR LF, a lone CR and a lone LF each end a line; a line end
+/// at the very end adds no empty line. Never fails: every byte sequence decodes one way or the
+/// other, and a Windows-1252 decode maps each of the 256 byte values to its own character.
+/// The lines are counted first without keeping anything; when there are more than \a maxLines
+/// only the count is given. The bytes must be less than 4 GiB.
+ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines = kAllLines);
+
+/// The bytes \a text is written as when it is a new line of a list in \a encoding.
+QByteArray encodeNewLine(const QString &text, ListEncoding encoding);
 
 struct DecodedLines
 {
@@ -21,10 +61,8 @@ struct DecodedLines
     ListEncoding encoding = ListEncoding::Utf8;
 };
 
-/// Splits list-file bytes into lines. CR LF, a lone CR and a lone LF each end a line; a line end
-/// at the very end adds no empty line. Never fails: every byte sequence decodes one way or the
-/// other, and a Windows-1252 decode maps each of the 256 byte values to its own character.
-/// Only the first \a keep lines are made into strings; the rest are only counted.
+/// Splits list-file bytes into lines as splitListLines does. Only the first \a keep lines are
+/// made into strings; the rest are only counted.
 DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep = kAllLines);
 
 /// Splits bytes known to be in \a encoding into lines, by the same line rules.

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace vantrel {
 
@@ -30,20 +31,63 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
         return result;
 
     QByteArray bytes;
-    result.error = readWholeFile(path, &bytes);
+    result.error = readWholeFile(path, &bytes, kMaxListFileBytes);
     if (!result.ok())
         return result;
 
-    DecodedLines decoded = decodeLines(bytes, keep);
-    if (decoded.count > kMaxEntries) {
+    ListLines list = splitListLines(bytes, kMaxEntries);
+    if (list.count > kMaxEntries) {
         result.error
             = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries").arg(path);
         return result;
     }
-    m_encoding = decoded.encoding;
-    result.lines = std::move(decoded.lines);
-    result.count = decoded.count;
+    const qsizetype kept = qMin(keep, list.count);
+    result.lines.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        result.lines.append(list.text(i));
+    result.count = list.count;
+    m_file = std::move(list);
+    m_encoding = m_file.encoding;
     return result;
+}
+
+QByteArray ShortcutStore::encodeEntries(const QStringList &entries) const
+{
+    // A UTF-8 list is written as a whole; its lines encode back to their own bytes.
+    const bool mixed = m_file.holdsWindows1252 && m_encoding != ListEncoding::Windows1252;
+    if (m_encoding != ListEncoding::Windows1252 && !mixed)
+        return encodeLines(entries, m_encoding);
+    if (entries.isEmpty())
+        return {};
+
+    // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so an entry that is one of
+    // the list's Windows-1252 lines takes that line's bytes. A list of Windows-1252 lines alone
+    // encodes each of them back to its bytes.
+    QHash<QString, qsizetype> ownLines; // made at the first entry that needs it
+    auto ownLine = [&](const QString &entry) -> qsizetype {
+        if (!mixed)
+            return -1;
+        if (ownLines.isEmpty()) {
+            for (qsizetype i = 0; i < qsizetype(m_file.lines.size()); ++i) {
+                if (m_file.lines[size_t(i)].windows1252)
+                    ownLines.insert(m_file.text(i), i);
+            }
+        }
+        return ownLines.value(entry, -1);
+    };
+
+    QByteArray bytes;
+    if (m_encoding == ListEncoding::Utf8WithBom)
+        bytes += "\xEF\xBB\xBF";
+    for (const QString &entry : entries) {
+        const qsizetype own = ownLine(entry);
+        if (own >= 0)
+            bytes += m_file.lineBytes(own);
+        else
+            bytes += encodeNewLine(entry, m_encoding);
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
@@ -53,8 +97,7 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     if (!result.ok())
         return result;
 
-    ListEncoding written = m_encoding;
-    const QByteArray bytes = encodeLines(entries, m_encoding, &written);
+    const QByteArray bytes = encodeEntries(entries);
 
     // The same bytes again need no write, and no sync that the user would wait for. A file of
     // another size cannot hold them; one of the same size is compared a block at a time, so no
@@ -65,8 +108,10 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     }
 
     result.error = replaceFileContent(path, bytes);
-    if (result.ok())
-        m_encoding = written;
+    if (result.ok()) {
+        m_file = splitListLines(bytes);
+        m_encoding = m_file.encoding;
+    }
     return result;
 }
 

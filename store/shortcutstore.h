@@ -12,6 +12,8 @@ namespace vantrel {
 inline constexpr char kListFileName[] = "vantrel.ini";
 inline constexpr char kScratchFileName[] = "temp";
 inline constexpr int kMaxEntries = 32767;
+// Far more than 32,767 long entries take, far less than memory: a larger file is not read.
+inline constexpr qint64 kMaxListFileBytes = 64 * 1024 * 1024;
 
 /// The outcome of a store step that can fail: empty error on success, else a message that
 /// names the file and the system's reason.
@@ -38,12 +40,14 @@ public:
     QString scratchFilePath() const;
 
     /// Reads the list file, creating it empty when missing. Fails when the file cannot be
-    /// opened for appending (so a read-only list fails although it is only read), cannot be
-    /// read, or holds more than kMaxEntries lines; the lines are then empty. Only the first
-    /// \a keep lines are kept; all are counted.
+    /// opened for appending (so a read-only list fails although it is only read), is larger
+    /// than kMaxListFileBytes, cannot be read, or holds more than kMaxEntries lines; the lines
+    /// are then empty. Only the first \a keep lines are kept; all are counted.
     LoadResult LoadShortcutList(qsizetype keep = kAllLines);
 
-    /// Rewrites the list file with \a entries. On failure the file keeps its old content whole.
+    /// Rewrites the list file with \a entries. An entry that is a line of the list as last read
+    /// or written is written in that line's bytes. On failure the file keeps its old content
+    /// whole.
     StoreResult SaveShortcutList(const QStringList &entries);
 
     /// Makes sure the scratch file exists.
@@ -55,7 +59,11 @@ public:
     void SplitEntry(const QString &line, QString &title, QString &command);
 
 private:
+    QByteArray encodeEntries(const QStringList &entries) const;
+
     QString m_folder;
+    // The list file as last read or written.
+    ListLines m_file;
     // The encoding the list file was last read or written in; the scratch file follows it.
     ListEncoding m_encoding = ListEncoding::Utf8;
 };
