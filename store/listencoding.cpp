@@ -199,13 +199,13 @@ template <typename Line> void forEachByteLine(const char *p, const char *const e
 QString ListLines::text(qsizetype index) const
 {
     const QByteArrayView line = lineBytes(index);
-    return lines[size_t(index)].windows1252 ? fromWindows1252(line)
-                                            : fromUtf8Line(line.data(), line.size());
+    return lines.at(index).windows1252 ? fromWindows1252(line)
+                                       : fromUtf8Line(line.data(), line.size());
 }
 
 QByteArrayView ListLines::lineBytes(qsizetype index) const
 {
-    const LineSpan span = lines[size_t(index)];
+    const LineSpan span = lines.at(index);
     return QByteArrayView(bytes.constData() + span.start, span.size);
 }
 
@@ -221,7 +221,7 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
     if (list.count > maxLines)
         return list;
 
-    list.lines.reserve(size_t(list.count));
+    list.lines.reserve(list.count);
     qsizetype written = 0; // what writing the lines back with CR LF gives
     bool allCrLf = true;
     forEachByteLine(data + bom, end, [&](const char *from, const char *to, bool crLf) {
@@ -260,15 +260,22 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
     return list;
 }
 
-QByteArray encodeNewLine(const QString &text, ListEncoding encoding)
+QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252)
 {
+    if (windows1252)
+        *windows1252 = false;
     if (encoding == ListEncoding::Windows1252) {
         // Bytes that are also valid UTF-8 would read back as UTF-8, as other text.
         QByteArray bytes;
-        if (toWindows1252(text, &bytes)
-            && (isAscii(bytes.constData(), bytes.size())
-                || !isValidUtf8(bytes.constData(), bytes.size())))
-            return bytes;
+        if (toWindows1252(text, &bytes)) {
+            if (isAscii(bytes.constData(), bytes.size()))
+                return bytes;
+            if (!isValidUtf8(bytes.constData(), bytes.size())) {
+                if (windows1252)
+                    *windows1252 = true;
+                return bytes;
+            }
+        }
     }
     return text.toUtf8();
 }

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
 #include <limits>
-#include <vector>
 
 namespace vantrel {
 
@@ -31,7 +31,7 @@ struct LineSpan
 struct ListLines
 {
     QByteArray bytes;
-    std::vector<LineSpan> lines; // empty when the file holds more lines than were allowed
+    QList<LineSpan> lines; // empty when the file holds more lines than were allowed; shared on copy
     qsizetype count = 0; // all lines of the bytes
     ListEncoding encoding = ListEncoding::Utf8;
     bool holdsWindows1252 = false; // some line is not valid UTF-8
@@ -51,8 +51,9 @@ struct ListLines
 /// only the count is given. The bytes must be less than 4 GiB.
 ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines = kAllLines);
 
-/// The bytes \a text is written as when it is a new line of a list in \a encoding.
-QByteArray encodeNewLine(const QString &text, ListEncoding encoding);
+/// The bytes \a text is written as when it is a new line of a list in \a encoding;
+/// \a windows1252 tells whether they are Windows-1252 and not UTF-8.
+QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252 = nullptr);
 
 struct DecodedLines
 {

@@ -30,12 +30,19 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     if (!result.ok())
         return result;
 
-    QByteArray bytes;
-    result.error = readWholeFile(path, &bytes, kMaxListFileBytes);
-    if (!result.ok())
-        return result;
-
-    ListLines list = splitListLines(bytes, kMaxEntries);
+    ListLines list;
+    if (!m_file.bytes.isEmpty() && QFileInfo(path).size() == m_file.bytes.size()
+        && fileHolds(path, m_file.bytes)) {
+        // The file holds what was last read or written, as after a save: its lines are known,
+        // and the list is not read into a second copy.
+        list = m_file;
+    } else {
+        QByteArray bytes;
+        result.error = readWholeFile(path, &bytes, kMaxListFileBytes);
+        if (!result.ok())
+            return result;
+        list = splitListLines(bytes, kMaxEntries);
+    }
     if (list.count > kMaxEntries) {
         result.error
             = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries").arg(path);
@@ -46,6 +53,7 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     for (qsizetype i = 0; i < kept; ++i)
         result.lines.append(list.text(i));
     result.count = list.count;
+    result.file = list;
     m_file = std::move(list);
     m_encoding = m_file.encoding;
     return result;
@@ -68,8 +76,8 @@ QByteArray ShortcutStore::encodeEntries(const QStringList &entries) const
         if (!mixed)
             return -1;
         if (ownLines.isEmpty()) {
-            for (qsizetype i = 0; i < qsizetype(m_file.lines.size()); ++i) {
-                if (m_file.lines[size_t(i)].windows1252)
+            for (qsizetype i = 0; i < m_file.lines.size(); ++i) {
+                if (m_file.lines.at(i).windows1252)
                     ownLines.insert(m_file.text(i), i);
             }
         }
@@ -92,12 +100,40 @@ QByteArray ShortcutStore::encodeEntries(const QStringList &entries) const
 
 StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 {
+    const QByteArray bytes = encodeEntries(entries);
+    bool written = false;
+    const StoreResult result = saveBytes(bytes, &written);
+    if (written) {
+        m_file = splitListLines(bytes);
+        m_encoding = m_file.encoding;
+    }
+    return result;
+}
+
+StoreResult ShortcutStore::SaveShortcutList(ShortcutListModel &list)
+{
+    // Rows that are the file's lines as read, each with CR LF after it, are the bytes read.
+    const bool asRead = list.isUnchanged() && list.lines().exact;
+    const ListLines lines = asRead ? list.lines() : list.encode(m_encoding);
+    bool written = false;
+    const StoreResult result = saveBytes(lines.bytes, &written);
+    // The file holds the encoded rows now: they are the rows' lines, one copy shared with the
+    // store, and the rows need no texts of their own any more.
+    if (result.ok() && (written || !asRead)) {
+        m_file = lines;
+        m_encoding = m_file.encoding;
+        if (!asRead)
+            list.rebase(m_file);
+    }
+    return result;
+}
+
+StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
+{
     const QString path = listFilePath();
     StoreResult result { touchForAppend(path) };
     if (!result.ok())
         return result;
-
-    const QByteArray bytes = encodeEntries(entries);
 
     // The same bytes again need no write, and no sync that the user would wait for. A file of
     // another size cannot hold them; one of the same size is compared a block at a time, so no
@@ -108,10 +144,7 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     }
 
     result.error = replaceFileContent(path, bytes);
-    if (result.ok()) {
-        m_file = splitListLines(bytes);
-        m_encoding = m_file.encoding;
-    }
+    *written = result.ok();
     return result;
 }
 

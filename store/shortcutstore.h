@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listencoding.h"
+#include "shortcutlistmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,7 @@ struct LoadResult
 {
     QStringList lines;
     qsizetype count = 0; // the lines of the file, also those not kept in lines
+    ListLines file; // the file's bytes and lines, none made into a string
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
@@ -49,6 +51,11 @@ public:
     /// or written is written in that line's bytes. On failure the file keeps its old content
     /// whole.
     StoreResult SaveShortcutList(const QStringList &entries);
+    /// Rewrites the list file with the rows of \a list, a row that is a line of the file in its
+    /// bytes. Rows that are the file's lines unchanged are not encoded at all, and nothing is
+    /// written when the file still holds them. On success the rows are over the bytes written;
+    /// on failure the file keeps its old content whole.
+    StoreResult SaveShortcutList(ShortcutListModel &list);
 
     /// Makes sure the scratch file exists.
     StoreResult touchScratchFile();
@@ -60,6 +67,7 @@ public:
 
 private:
     QByteArray encodeEntries(const QStringList &entries) const;
+    StoreResult saveBytes(const QByteArray &bytes, bool *written);
 
     QString m_folder;
     // The list file as last read or written.
