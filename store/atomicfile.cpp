@@ -158,11 +158,16 @@ QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize)
         ::close(fd);
         return tooLarge;
     }
-    bytes->clear();
-    bytes->reserve(qsizetype(st.st_size));
+    // Read straight into the buffer, sized from fstat; a file that grows meanwhile is read on
+    // a block at a time.
+    bytes->resize(qsizetype(st.st_size));
+    qsizetype got = 0;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const bool intoBytes = got < bytes->size();
+        char *const into = intoBytes ? bytes->data() + got : buffer;
+        const size_t room = intoBytes ? size_t(bytes->size() - got) : sizeof buffer;
+        const ssize_t n = ::read(fd, into, room);
         if (n == 0)
             break;
         if (n < 0) {
@@ -170,15 +175,19 @@ QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize)
                 continue;
             const int readError = errno;
             ::close(fd);
+            bytes->clear();
             return message("Cannot read %1: %2", path, readError);
         }
-        if (maxSize >= 0 && bytes->size() + n > maxSize) {
+        if (maxSize >= 0 && got + n > maxSize) {
             ::close(fd);
             bytes->clear();
             return tooLarge;
         }
-        bytes->append(buffer, n);
+        if (!intoBytes)
+            bytes->append(buffer, n);
+        got += n;
     }
+    bytes->resize(got);
     ::close(fd);
     return {};
 }

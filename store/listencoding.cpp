@@ -2,9 +2,11 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace vantrel {
@@ -155,42 +157,53 @@ QString fromUtf8Line(const char *p, qsizetype size)
     return QString::fromUtf8(p, size);
 }
 
-const char *findByte(const char *from, const char *to, char c)
+constexpr quint64 kOnes = 0x0101010101010101u;
+constexpr quint64 kHighBits = kOnes << 7;
+
+// The high bit of each zero byte of \a word; exact for the lowest zero byte, which is all that
+// is used (a byte above a zero byte may be flagged too).
+quint64 zeroBytes(quint64 word)
 {
-    return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
+    return (word - kOnes) & ~word & kHighBits;
 }
 
-// The lines of [begin, end) without making anything: each CR LF, lone CR and lone LF ends one,
-// and a last line without a line end counts too. memchr scans many bytes a step.
-qsizetype countLines(const char *begin, const char *end)
+// The first CR or LF in [p, end), or end; every byte before it is ORed into \a high. List lines
+// are short, so a search call a line would cost more than it saves: eight bytes are looked at
+// a step, and the first line end among them is found from the bits that flag it.
+const char *findLineEnd(const char *p, const char *const end, quint64 *high)
 {
-    qsizetype ends = 0;
-    for (const char *p = begin; (p = findByte(p, end, '\n')); ++p)
-        ++ends;
-    for (const char *p = begin; (p = findByte(p, end, '\r')); ++p) {
-        if (p + 1 == end || p[1] != '\n')
-            ++ends;
-    }
-    const bool openLast = begin != end && end[-1] != '\n' && end[-1] != '\r';
-    return ends + (openLast ? 1 : 0);
-}
-
-// Calls line(from, to, crLf) for each line of [begin, end), crLf telling whether CR LF ended
-// it, by the rules of countLines.
-template <typename Line> void forEachByteLine(const char *p, const char *const end, Line line)
-{
-    const char *lf = findByte(p, end, '\n'); // the next LF at or after p, or none
-    while (p != end) {
-        if (lf && lf < p)
-            lf = findByte(p, end, '\n');
-        const char *const stop = lf ? lf : end;
-        if (const char *cr = findByte(p, stop, '\r')) { // a CR ends a line, alone or before an LF
-            line(p, cr, cr + 1 == lf);
-            p = cr + 1 == lf ? lf + 1 : cr + 1;
-            continue;
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        word = qFromLittleEndian(word);
+        const quint64 ends = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+        if (ends != 0) {
+            const int at = std::countr_zero(ends) / 8;
+            *high |= word & ((quint64(1) << (8 * at)) - 1);
+            return p + at;
         }
-        line(p, stop, false);
-        p = lf ? lf + 1 : end;
+        *high |= word;
+    }
+    for (; p != end; ++p) {
+        if (*p == '\n' || *p == '\r')
+            return p;
+        *high |= static_cast<unsigned char>(*p);
+    }
+    return end;
+}
+
+// Calls line(from, to, crLf, high) for each line of [begin, end): crLf tells whether CR LF
+// ended it, high whether it holds a byte above ASCII. CR LF, a lone CR and a lone LF each end a
+// line, and a line end at the very end adds no empty line.
+template <typename Line>
+void forEachByteLine(const char *lineStart, const char *const end, Line line)
+{
+    while (lineStart != end) {
+        quint64 high = 0;
+        const char *const stop = findLineEnd(lineStart, end, &high);
+        const bool crLf = stop != end && *stop == '\r' && stop + 1 != end && stop[1] == '\n';
+        line(lineStart, stop, crLf, (high & kHighBits) != 0);
+        lineStart = stop == end ? end : stop + (crLf ? 2 : 1);
     }
 }
 
@@ -217,32 +230,34 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
     const char *const end = data + bytes.size();
     // A leading byte-order mark is the file's own when the rest of its line is UTF-8.
     const qsizetype bom = bytes.startsWith(kBom) ? kBom.size() : 0;
-    list.count = countLines(data + bom, end);
-    if (list.count > maxLines)
-        return list;
 
-    list.lines.reserve(list.count);
+    // A line takes at least one byte of line end, but one without an end at the very end.
+    list.lines.reserve(qMin(maxLines, bytes.size() / 2 + 1));
     qsizetype written = 0; // what writing the lines back with CR LF gives
     bool allCrLf = true;
-    forEachByteLine(data + bom, end, [&](const char *from, const char *to, bool crLf) {
-        list.lines.push_back(LineSpan { quint32(from - data), quint32(to - from), 0 });
-        written += (to - from) + 2;
-        allCrLf = allCrLf && crLf;
-    });
-
     bool utf8Text = false; // some line holds more than ASCII and is valid UTF-8
-    if (!isAscii(data, bytes.size())) {
-        for (LineSpan &span : list.lines) {
-            const char *const line = data + span.start;
-            if (isAscii(line, span.size))
-                continue;
-            if (isValidUtf8(line, span.size))
+    forEachByteLine(data + bom, end, [&](const char *from, const char *to, bool crLf, bool high) {
+        if (++list.count > maxLines) {
+            list.lines.clear(); // past the limit the lines are only counted
+            return;
+        }
+        LineSpan span { quint32(from - data), quint32(to - from), 0 };
+        if (high) {
+            if (isValidUtf8(from, to - from))
                 utf8Text = true;
             else
                 span.windows1252 = 1;
-            list.holdsWindows1252 = list.holdsWindows1252 || span.windows1252;
         }
+        list.holdsWindows1252 = list.holdsWindows1252 || span.windows1252;
+        list.lines.append(span);
+        written += (to - from) + 2;
+        allCrLf = allCrLf && crLf;
+    });
+    if (list.count > maxLines) {
+        list.lines = {};
+        return list;
     }
+
     bool bomIsMark = bom > 0;
     if (bom > 0 && !list.lines.empty() && list.lines.front().windows1252) {
         // Not UTF-8 after all: the three bytes belong to the first line.

@@ -47,8 +47,8 @@ struct ListLines
 /// Splits list-file bytes into lines. CR LF, a lone CR and a lone LF each end a line; a line end
 /// at the very end adds no empty line. Never fails: every byte sequence decodes one way or the
 /// other, and a Windows-1252 decode maps each of the 256 byte values to its own character.
-/// The lines are counted first without keeping anything; when there are more than \a maxLines
-/// only the count is given. The bytes must be less than 4 GiB.
+/// Lines past the first \a maxLines are only counted, and then no lines are given at all, only
+/// the count. The bytes must be less than 4 GiB.
 ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines = kAllLines);
 
 /// The bytes \a text is written as when it is a new line of a list in \a encoding;
