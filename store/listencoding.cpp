@@ -219,7 +219,8 @@ QString ListLines::text(qsizetype index) const
 QByteArrayView ListLines::lineBytes(qsizetype index) const
 {
     const LineSpan span = lines.at(index);
-    return QByteArrayView(bytes.constData() + span.start, span.size);
+    const qsizetype next = index + 1 < lines.size() ? lines.at(index + 1).start : bytes.size();
+    return QByteArrayView(bytes.constData() + span.start, next - span.lineEnd - span.start);
 }
 
 ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
@@ -241,7 +242,7 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
             list.lines.clear(); // past the limit the lines are only counted
             return;
         }
-        LineSpan span { quint32(from - data), quint32(to - from), 0 };
+        LineSpan span { quint32(from - data), quint32(to == end ? 0 : crLf ? 2 : 1), 0 };
         if (high) {
             if (isValidUtf8(from, to - from))
                 utf8Text = true;
@@ -262,7 +263,6 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
     if (bom > 0 && !list.lines.empty() && list.lines.front().windows1252) {
         // Not UTF-8 after all: the three bytes belong to the first line.
         list.lines.front().start = 0;
-        list.lines.front().size += quint32(bom);
         bomIsMark = false;
     }
     if (bomIsMark)
@@ -293,19 +293,6 @@ QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windo
         }
     }
     return text.toUtf8();
-}
-
-DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep)
-{
-    const ListLines list = splitListLines(bytes);
-    DecodedLines result;
-    result.count = list.count;
-    result.encoding = list.encoding;
-    const qsizetype kept = qMin(keep, list.count);
-    result.lines.reserve(kept);
-    for (qsizetype i = 0; i < kept; ++i)
-        result.lines.append(list.text(i));
-    return result;
 }
 
 QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding)

@@ -19,13 +19,16 @@ enum class ListEncoding { Utf8, Utf8WithBom, Windows1252 };
 
 inline constexpr qsizetype kAllLines = std::numeric_limits<qsizetype>::max();
 
-/// Where one line lies in a list file's bytes, its line end not included, and how it reads.
+/// Where one line starts in a list file's bytes and how it reads. The line runs up to its line
+/// end, which lies just before the next line's start or the end of the bytes. Four bytes a line
+/// for a list of up to 256 MiB.
 struct LineSpan
 {
-    quint32 start = 0;
-    quint32 size : 31 = 0;
+    quint32 start : 28 = 0;
+    quint32 lineEnd : 2 = 0; // the line end's bytes: 2 for CR LF, 1 for CR or LF, 0 for none
     quint32 windows1252 : 1 = 0; // the line is not valid UTF-8
 };
+inline constexpr qsizetype kMaxSplitBytes = qsizetype(1) << 28;
 
 /// A list file's bytes and its lines over them, none of them made into a string.
 struct ListLines
@@ -48,23 +51,12 @@ struct ListLines
 /// at the very end adds no empty line. Never fails: every byte sequence decodes one way or the
 /// other, and a Windows-1252 decode maps each of the 256 byte values to its own character.
 /// Lines past the first \a maxLines are only counted, and then no lines are given at all, only
-/// the count. The bytes must be less than 4 GiB.
+/// the count. The bytes must be fewer than kMaxSplitBytes.
 ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines = kAllLines);
 
 /// The bytes \a text is written as when it is a new line of a list in \a encoding;
 /// \a windows1252 tells whether they are Windows-1252 and not UTF-8.
 QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252 = nullptr);
-
-struct DecodedLines
-{
-    QStringList lines;
-    qsizetype count = 0; // all lines of the bytes, also those not kept in lines
-    ListEncoding encoding = ListEncoding::Utf8;
-};
-
-/// Splits list-file bytes into lines as splitListLines does. Only the first \a keep lines are
-/// made into strings; the rest are only counted.
-DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep = kAllLines);
 
 /// Splits bytes known to be in \a encoding into lines, by the same line rules.
 QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding);

@@ -194,8 +194,7 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
     }
     out.lines.reserve(rows);
     for (const Piece &piece : pieces) {
-        out.lines.append(LineSpan {
-            quint32(p - start), quint32(piece.bytes.size()), quint32(piece.windows1252) });
+        out.lines.append(LineSpan { quint32(p - start), 2, quint32(piece.windows1252) });
         out.holdsWindows1252 = out.holdsWindows1252 || piece.windows1252;
         std::memcpy(p, piece.bytes.data(), size_t(piece.bytes.size()));
         p += piece.bytes.size();

@@ -134,6 +134,12 @@ StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
     StoreResult result { touchForAppend(path) };
     if (!result.ok())
         return result;
+    if (bytes.size() > kMaxListFileBytes) { // the next start would refuse it
+        result.error = QStringLiteral("Cannot save %1: the list would be larger than %2 MiB")
+                           .arg(path)
+                           .arg(kMaxListFileBytes / (1024 * 1024));
+        return result;
+    }
 
     // The same bytes again need no write, and no sync that the user would wait for. A file of
     // another size cannot hold them; one of the same size is compared a block at a time, so no

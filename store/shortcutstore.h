@@ -15,6 +15,7 @@ inline constexpr char kScratchFileName[] = "temp";
 inline constexpr int kMaxEntries = 32767;
 // Far more than 32,767 long entries take, far less than memory: a larger file is not read.
 inline constexpr qint64 kMaxListFileBytes = 64 * 1024 * 1024;
+static_assert(kMaxListFileBytes < kMaxSplitBytes);
 
 /// The outcome of a store step that can fail: empty error on success, else a message that
 /// names the file and the system's reason.
@@ -48,8 +49,8 @@ public:
     LoadResult LoadShortcutList(qsizetype keep = kAllLines);
 
     /// Rewrites the list file with \a entries. An entry that is a line of the list as last read
-    /// or written is written in that line's bytes. On failure the file keeps its old content
-    /// whole.
+    /// or written is written in that line's bytes. Refuses a list larger than
+    /// kMaxListFileBytes. On failure the file keeps its old content whole.
     StoreResult SaveShortcutList(const QStringList &entries);
     /// Rewrites the list file with the rows of \a list, a row that is a line of the file in its
     /// bytes. Rows that are the file's lines unchanged are not encoded at all, and nothing is
