@@ -223,6 +223,18 @@ QByteArrayView ListLines::lineBytes(qsizetype index) const
     return QByteArrayView(bytes.constData() + span.start, next - span.lineEnd - span.start);
 }
 
+qsizetype Windows1252Lines::find(const QString &text)
+{
+    if (!m_made) {
+        for (qsizetype i = 0; i < m_list.lines.size(); ++i) {
+            if (m_list.lines.at(i).windows1252)
+                m_lines.insert(m_list.text(i), i);
+        }
+        m_made = true;
+    }
+    return m_lines.value(text, -1);
+}
+
 ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
 {
     ListLines list;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,24 @@ struct ListLines
     QString text(qsizetype index) const;
     /// The bytes of line \a index, its line end not included.
     QByteArrayView lineBytes(qsizetype index) const;
+};
+
+/// The Windows-1252 lines of a list by their text, so that a line written again keeps its bytes
+/// where a new line would be UTF-8. Made at the first look-up.
+class Windows1252Lines
+{
+public:
+    explicit Windows1252Lines(const ListLines &list)
+        : m_list(list)
+    {
+    }
+    /// The index of a Windows-1252 line of the list that reads as \a text, or -1.
+    qsizetype find(const QString &text);
+
+private:
+    const ListLines &m_list;
+    QHash<QString, qsizetype> m_lines;
+    bool m_made = false;
 };
 
 /// Splits list-file bytes into lines. CR LF, a lone CR and a lone LF each end a line; a line end

@@ -1,7 +1,5 @@
 #include "shortcutlistmodel.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cstring>
 
@@ -141,18 +139,7 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
     // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so a changed row whose text
     // is one of the file's Windows-1252 lines (a moved one) takes that line's bytes.
     const bool mixed = m_lines.holdsWindows1252 && encoding != ListEncoding::Windows1252;
-    QHash<QString, qsizetype> ownLines; // made at the first changed row that needs it
-    auto ownLine = [&](const QString &text) -> qsizetype {
-        if (!mixed)
-            return -1;
-        if (ownLines.isEmpty()) {
-            for (qsizetype i = 0; i < m_lines.lines.size(); ++i) {
-                if (m_lines.lines.at(i).windows1252)
-                    ownLines.insert(m_lines.text(i), i);
-            }
-        }
-        return ownLines.value(text, -1);
-    };
+    Windows1252Lines ownLines(m_lines);
 
     // The bytes of each row and where they come from; only changed rows are encoded.
     struct Piece
@@ -170,7 +157,8 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
         Piece &piece = pieces[size_t(row)];
         if (!(ref & kText)) {
             piece = { m_lines.lineBytes(ref), bool(m_lines.lines.at(ref).windows1252) };
-        } else if (const qsizetype own = ownLine(m_texts[ref & ~kText]); own >= 0) {
+        } else if (const qsizetype own = mixed ? ownLines.find(m_texts[ref & ~kText]) : -1;
+                   own >= 0) {
             piece = { m_lines.lineBytes(own), true };
         } else {
             bool windows1252 = false;

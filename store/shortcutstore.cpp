@@ -3,7 +3,6 @@
 #include "atomicfile.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 namespace vantrel {
 
@@ -71,24 +70,12 @@ QByteArray ShortcutStore::encodeEntries(const QStringList &entries) const
     // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so an entry that is one of
     // the list's Windows-1252 lines takes that line's bytes. A list of Windows-1252 lines alone
     // encodes each of them back to its bytes.
-    QHash<QString, qsizetype> ownLines; // made at the first entry that needs it
-    auto ownLine = [&](const QString &entry) -> qsizetype {
-        if (!mixed)
-            return -1;
-        if (ownLines.isEmpty()) {
-            for (qsizetype i = 0; i < m_file.lines.size(); ++i) {
-                if (m_file.lines.at(i).windows1252)
-                    ownLines.insert(m_file.text(i), i);
-            }
-        }
-        return ownLines.value(entry, -1);
-    };
-
+    Windows1252Lines ownLines(m_file);
     QByteArray bytes;
     if (m_encoding == ListEncoding::Utf8WithBom)
         bytes += "\xEF\xBB\xBF";
     for (const QString &entry : entries) {
-        const qsizetype own = ownLine(entry);
+        const qsizetype own = mixed ? ownLines.find(entry) : -1;
         if (own >= 0)
             bytes += m_file.lineBytes(own);
         else
