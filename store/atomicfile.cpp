@@ -137,7 +137,7 @@ QString touchForAppend(const QString &path)
     return {};
 }
 
-QString readWholeFile(const QString &path, QByteArray *bytes)
+QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize)
 {
     const QByteArray native = QFile::encodeName(path);
     int error = 0;
@@ -147,13 +147,27 @@ QString readWholeFile(const QString &path, QByteArray *bytes)
             return QStringLiteral("Cannot read %1: it is not a regular file").arg(path);
         return message("Cannot read %1: %2", path, error);
     }
+    const QString tooLarge = QStringLiteral("Cannot read %1: it is larger than %2 MiB")
+                                 .arg(path)
+                                 .arg(maxSize / (1024 * 1024));
     struct stat st;
     ::fstat(fd, &st);
-    bytes->clear();
-    bytes->reserve(qsizetype(st.st_size));
+    // A file this size is refused before any of it is read; one that grows while it is read is
+    // refused when it passes the limit.
+    if (maxSize >= 0 && st.st_size > maxSize) {
+        ::close(fd);
+        return tooLarge;
+    }
+    // Read straight into the buffer, sized from fstat; a file that grows meanwhile is read on
+    // a block at a time.
+    bytes->resize(qsizetype(st.st_size));
+    qsizetype got = 0;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const bool intoBytes = got < bytes->size();
+        char *const into = intoBytes ? bytes->data() + got : buffer;
+        const size_t room = intoBytes ? size_t(bytes->size() - got) : sizeof buffer;
+        const ssize_t n = ::read(fd, into, room);
         if (n == 0)
             break;
         if (n < 0) {
@@ -161,10 +175,19 @@ QString readWholeFile(const QString &path, QByteArray *bytes)
                 continue;
             const int readError = errno;
             ::close(fd);
+            bytes->clear();
             return message("Cannot read %1: %2", path, readError);
         }
-        bytes->append(buffer, n);
+        if (maxSize >= 0 && got + n > maxSize) {
+            ::close(fd);
+            bytes->clear();
+            return tooLarge;
+        }
+        if (!intoBytes)
+            bytes->append(buffer, n);
+        got += n;
     }
+    bytes->resize(got);
     ::close(fd);
     return {};
 }
@@ -205,53 +228,61 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes)
 
     struct stat old;
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-
-    // An unnamed file cannot be left behind by a crash; the named fallback is for file systems
-    // without O_TMPFILE and is cleared by the next save.
-    bool unnamed = true;
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        unnamed = false;
-        ::unlink(temporary.constData());
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    }
-    if (fd < 0) {
+    auto fill = [&](int fd) {
+        if (!writeAll(fd, bytes))
+            return false;
+        if (hadFile) {
+            ::fchmod(fd, old.st_mode & 07777);
+            // Keeps a user's list theirs when root saves it; a user cannot give a file away,
+            // and then the file simply stays theirs.
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+                errno = 0;
+        } else {
+            ::fchmod(fd, creationMode());
+        }
+        return ::fsync(fd) == 0;
+    };
+    auto failure = [&](const char *what, int fd, bool named) {
         const int error = errno;
-        const QString text = message("Cannot save %1: %2", path, error);
-        return isFolderRefusal(error) ? withFolderAdvice(text) : text;
-    }
-
-    auto fail = [&](const char *what) {
-        const int error = errno;
-        ::close(fd);
-        if (!unnamed)
+        if (fd >= 0)
+            ::close(fd);
+        if (named)
             ::unlink(temporary.constData());
         return message(what, path, error);
     };
+    auto refusal = [&] { // no temporary file could be made in the folder
+        const int error = errno;
+        const QString text = message("Cannot save %1: %2", path, error);
+        return isFolderRefusal(error) ? withFolderAdvice(text) : text;
+    };
 
-    if (!writeAll(fd, bytes))
-        return fail("Cannot write %1: %2");
-    if (hadFile) {
-        ::fchmod(fd, old.st_mode & 07777);
-        // Keeps a user's list theirs when root saves it; a user cannot give a file away, and
-        // then the file simply stays theirs.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            errno = 0;
-    } else {
-        ::fchmod(fd, creationMode());
-    }
-    if (::fsync(fd) != 0)
-        return fail("Cannot write %1: %2");
-    if (unnamed) {
+    // An unnamed file cannot be left behind by a crash. It gets its name through /proc; where
+    // the file system has no O_TMPFILE or /proc is not there, a named file takes its place,
+    // and the next save clears one that a crash left.
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return refusal();
+    if (fd >= 0) {
+        if (!fill(fd))
+            return failure("Cannot write %1: %2", fd, false);
         ::unlink(temporary.constData());
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW)
-            != 0)
-            return fail("Cannot save %1: %2");
-        unnamed = false; // from here on it has a name that a failure must remove
+            != 0) {
+            ::close(fd); // the unnamed file goes with its last descriptor
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        ::unlink(temporary.constData());
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return refusal();
+        if (!fill(fd))
+            return failure("Cannot write %1: %2", fd, true);
     }
     if (::rename(temporary.constData(), target.constData()) != 0)
-        return fail("Cannot save %1: %2");
+        return failure("Cannot save %1: %2", fd, true);
     ::close(fd);
 
     // The rename lives in the folder: sync it so that a power cut cannot undo the save.

@@ -14,8 +14,9 @@ namespace vantrel {
 /// without any write permission bit, which counts as read-only even for root.
 QString touchForAppend(const QString &path);
 
-/// Reads the whole regular file at \a path.
-QString readWholeFile(const QString &path, QByteArray *bytes);
+/// Reads the whole regular file at \a path. A file larger than \a maxSize bytes (when not
+/// negative) is refused before it is read.
+QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize = -1);
 
 /// Tells whether the regular file at \a path holds exactly \a bytes, reading it a block at a time
 /// so that no second copy of the file is made. False when it cannot be read.
@@ -23,7 +24,8 @@ bool fileHolds(const QString &path, const QByteArray &bytes);
 
 /// Replaces the content of \a path with \a bytes so that, whatever happens, the file holds
 /// either its old content or the new one, complete. Keeps the file's mode, owner and group,
-/// syncs the data and then the folder, and leaves no temporary file behind.
+/// syncs the data and then the folder, and leaves no temporary file behind. Works without
+/// /proc, through a named temporary file beside \a path.
 QString replaceFileContent(const QString &path, const QByteArray &bytes);
 
 /// Removes the file that a save of \a path killed just before its rename may have left beside

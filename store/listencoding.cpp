@@ -2,9 +2,11 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace vantrel {
@@ -24,7 +26,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 };
 // clang-format on
 
-QString fromWindows1252(const QByteArray &bytes)
+QString fromWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -100,74 +102,209 @@ QString fromUtf8(const QByteArray &bytes, bool *valid)
     return text;
 }
 
-bool isAscii(const QByteArray &bytes)
+bool isAscii(const char *p, qsizetype size)
 {
     unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
+    for (qsizetype i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(p[i]);
     return any < 0x80;
 }
 
-// splitLines for bytes that are all ASCII, the usual list: each line becomes its string straight
-// from the bytes, without the whole file decoded into one text first. The line ends are found
-// with memchr, which scans many bytes a step.
-qsizetype splitAsciiLines(const QByteArray &bytes, qsizetype keep, QStringList *lines)
+// Strict UTF-8, as Qt's decoder takes it: no overlong forms, no surrogates, nothing past
+// U+10FFFF, no sequence cut short.
+bool isValidUtf8(const char *data, qsizetype size)
 {
-    const char *p = bytes.constData();
-    const char *const end = p + bytes.size();
-    auto find = [](const char *from, const char *to, char c) {
-        return static_cast<const char *>(std::memchr(from, c, size_t(to - from)));
-    };
-    qsizetype count = 0;
-    auto line = [&](const char *from, const char *to) {
-        if (count++ < keep)
-            lines->append(QString::fromLatin1(from, to - from));
-    };
-    // Only a list kept whole is worth a pass of its own to count the room it needs.
-    if (keep == kAllLines) {
-        qsizetype lineFeeds = 0;
-        for (const char *q = p; (q = find(q, end, '\n')); ++q)
-            ++lineFeeds;
-        lines->reserve(lineFeeds + 1);
-    } else {
-        lines->reserve(qMin(keep, bytes.size()));
-    }
-
-    const char *lf = find(p, end, '\n'); // the next LF at or after p, or none
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *const end = p + size;
     while (p != end) {
-        if (lf && lf < p)
-            lf = find(p, end, '\n');
-        const char *const stop = lf ? lf : end;
-        if (const char *cr = find(p, stop, '\r')) { // a CR ends a line, alone or before an LF
-            line(p, cr);
-            p = cr + 1 == lf ? lf + 1 : cr + 1;
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
             continue;
         }
-        line(p, stop);
-        p = lf ? lf + 1 : end;
+        int follow = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            follow = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            follow = 2;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            follow = 3;
+        else
+            return false;
+        if (end - p <= follow)
+            return false;
+        const unsigned second = p[1];
+        if ((second & 0xC0) != 0x80 || (lead == 0xE0 && second < 0xA0)
+            || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90)
+            || (lead == 0xF4 && second > 0x8F))
+            return false;
+        for (int i = 2; i <= follow; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        }
+        p += follow + 1;
     }
-    return count;
+    return true;
+}
+
+QString fromUtf8Line(const char *p, qsizetype size)
+{
+    // QString::fromUtf8 drops a leading byte-order mark; inside the file it is text.
+    if (QByteArrayView(p, size).startsWith(kBom)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(QByteArrayView(p, size));
+    }
+    return QString::fromUtf8(p, size);
+}
+
+constexpr quint64 kOnes = 0x0101010101010101u;
+constexpr quint64 kHighBits = kOnes << 7;
+
+// The high bit of each zero byte of \a word; exact for the lowest zero byte, which is all that
+// is used (a byte above a zero byte may be flagged too).
+quint64 zeroBytes(quint64 word)
+{
+    return (word - kOnes) & ~word & kHighBits;
+}
+
+// The first CR or LF in [p, end), or end; every byte before it is ORed into \a high. List lines
+// are short, so a search call a line would cost more than it saves: eight bytes are looked at
+// a step, and the first line end among them is found from the bits that flag it.
+const char *findLineEnd(const char *p, const char *const end, quint64 *high)
+{
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        word = qFromLittleEndian(word);
+        const quint64 ends = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+        if (ends != 0) {
+            const int at = std::countr_zero(ends) / 8;
+            *high |= word & ((quint64(1) << (8 * at)) - 1);
+            return p + at;
+        }
+        *high |= word;
+    }
+    for (; p != end; ++p) {
+        if (*p == '\n' || *p == '\r')
+            return p;
+        *high |= static_cast<unsigned char>(*p);
+    }
+    return end;
+}
+
+// Calls line(from, to, crLf, high) for each line of [begin, end): crLf tells whether CR LF
+// ended it, high whether it holds a byte above ASCII. CR LF, a lone CR and a lone LF each end a
+// line, and a line end at the very end adds no empty line.
+template <typename Line>
+void forEachByteLine(const char *lineStart, const char *const end, Line line)
+{
+    while (lineStart != end) {
+        quint64 high = 0;
+        const char *const stop = findLineEnd(lineStart, end, &high);
+        const bool crLf = stop != end && *stop == '\r' && stop + 1 != end && stop[1] == '\n';
+        line(lineStart, stop, crLf, (high & kHighBits) != 0);
+        lineStart = stop == end ? end : stop + (crLf ? 2 : 1);
+    }
 }
 
 } // namespace
 
-DecodedLines decodeLines(const QByteArray &bytes, qsizetype keep)
+QString ListLines::text(qsizetype index) const
 {
-    DecodedLines result;
-    if (isAscii(bytes)) {
-        result.count = splitAsciiLines(bytes, keep, &result.lines);
-        return result;
+    const QByteArrayView line = lineBytes(index);
+    return lines.at(index).windows1252 ? fromWindows1252(line)
+                                       : fromUtf8Line(line.data(), line.size());
+}
+
+QByteArrayView ListLines::lineBytes(qsizetype index) const
+{
+    const LineSpan span = lines.at(index);
+    const qsizetype next = index + 1 < lines.size() ? lines.at(index + 1).start : bytes.size();
+    return QByteArrayView(bytes.constData() + span.start, next - span.lineEnd - span.start);
+}
+
+qsizetype Windows1252Lines::find(const QString &text)
+{
+    if (!m_made) {
+        for (qsizetype i = 0; i < m_list.lines.size(); ++i) {
+            if (m_list.lines.at(i).windows1252)
+                m_lines.insert(m_list.text(i), i);
+        }
+        m_made = true;
     }
-    bool valid = false;
-    QString text = fromUtf8(bytes, &valid);
-    if (valid) {
-        result.encoding = bytes.startsWith(kBom) ? ListEncoding::Utf8WithBom : ListEncoding::Utf8;
-    } else {
-        text = fromWindows1252(bytes);
-        result.encoding = ListEncoding::Windows1252;
+    return m_lines.value(text, -1);
+}
+
+ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
+{
+    ListLines list;
+    list.bytes = bytes;
+    const char *const data = bytes.constData();
+    const char *const end = data + bytes.size();
+    // A leading byte-order mark is the file's own when the rest of its line is UTF-8.
+    const qsizetype bom = bytes.startsWith(kBom) ? kBom.size() : 0;
+
+    // A line takes at least one byte of line end, but one without an end at the very end.
+    list.lines.reserve(qMin(maxLines, bytes.size() / 2 + 1));
+    qsizetype written = 0; // what writing the lines back with CR LF gives
+    bool allCrLf = true;
+    bool utf8Text = false; // some line holds more than ASCII and is valid UTF-8
+    forEachByteLine(data + bom, end, [&](const char *from, const char *to, bool crLf, bool high) {
+        if (++list.count > maxLines) {
+            list.lines.clear(); // past the limit the lines are only counted
+            return;
+        }
+        LineSpan span { quint32(from - data), quint32(to == end ? 0 : crLf ? 2 : 1), 0 };
+        if (high) {
+            if (isValidUtf8(from, to - from))
+                utf8Text = true;
+            else
+                span.windows1252 = 1;
+        }
+        list.holdsWindows1252 = list.holdsWindows1252 || span.windows1252;
+        list.lines.append(span);
+        written += (to - from) + 2;
+        allCrLf = allCrLf && crLf;
+    });
+    if (list.count > maxLines) {
+        list.lines = {};
+        return list;
     }
-    result.count = splitLines(text, keep, &result.lines);
-    return result;
+
+    bool bomIsMark = bom > 0;
+    if (bom > 0 && !list.lines.empty() && list.lines.front().windows1252) {
+        // Not UTF-8 after all: the three bytes belong to the first line.
+        list.lines.front().start = 0;
+        bomIsMark = false;
+    }
+    if (bomIsMark)
+        list.encoding = ListEncoding::Utf8WithBom;
+    else if (list.holdsWindows1252 && !utf8Text)
+        list.encoding = ListEncoding::Windows1252;
+    if (!list.lines.empty())
+        written += bom; // the mark, or the start of the first line
+    list.exact = allCrLf && written == bytes.size();
+    return list;
+}
+
+QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252)
+{
+    if (windows1252)
+        *windows1252 = false;
+    if (encoding == ListEncoding::Windows1252) {
+        // Bytes that are also valid UTF-8 would read back as UTF-8, as other text.
+        QByteArray bytes;
+        if (toWindows1252(text, &bytes)) {
+            if (isAscii(bytes.constData(), bytes.size()))
+                return bytes;
+            if (!isValidUtf8(bytes.constData(), bytes.size())) {
+                if (windows1252)
+                    *windows1252 = true;
+                return bytes;
+            }
+        }
+    }
+    return text.toUtf8();
 }
 
 QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding)

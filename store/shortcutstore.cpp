@@ -57,29 +57,98 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     // Taken before the read: a change in between then shows as a new fingerprint over bytes
     // already seen, which the content check accepts, never as an old one over unseen bytes.
     const FileFingerprint print = FileFingerprint::of(path);
-    QByteArray bytes;
-    result.error = readWholeFile(path, &bytes);
-    if (!result.ok())
-        return result;
-
-    DecodedLines decoded = decodeLines(bytes, keep);
-    if (decoded.count > kMaxEntries) {
+    ListLines list;
+    if (m_seen && QFileInfo(path).size() == m_file.bytes.size()
+        && fileHolds(path, m_file.bytes)) {
+        // The file holds what was last read or written, as after a save: its lines are known,
+        // and the list is not read into a second copy.
+        list = m_file;
+    } else {
+        QByteArray bytes;
+        result.error = readWholeFile(path, &bytes, kMaxListFileBytes);
+        if (!result.ok())
+            return result;
+        result.changedOutside = m_seen && bytes != m_file.bytes;
+        list = splitListLines(bytes, kMaxEntries);
+    }
+    if (list.count > kMaxEntries) {
         result.error
             = QStringLiteral("Cannot load %1: the list holds more than 32,767 entries").arg(path);
+        result.changedOutside = false;
         return result;
     }
-    m_encoding = decoded.encoding;
-    result.lines = std::move(decoded.lines);
-    result.count = decoded.count;
-    result.changedOutside = m_seen && bytes != m_seenBytes;
+    const qsizetype kept = qMin(keep, list.count);
+    result.lines.reserve(kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        result.lines.append(list.text(i));
+    result.count = list.count;
+    result.file = list;
+    m_file = std::move(list);
+    m_encoding = m_file.encoding;
     m_seen = true;
     m_seenPrint = print;
     m_seenRecent = print.isRecent();
-    m_seenBytes = bytes;
     return result;
 }
 
+QByteArray ShortcutStore::encodeEntries(const QStringList &entries) const
+{
+    // A UTF-8 list is written as a whole; its lines encode back to their own bytes.
+    const bool mixed = m_file.holdsWindows1252 && m_encoding != ListEncoding::Windows1252;
+    if (m_encoding != ListEncoding::Windows1252 && !mixed)
+        return encodeLines(entries, m_encoding);
+    if (entries.isEmpty())
+        return {};
+
+    // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so an entry that is one of
+    // the list's Windows-1252 lines takes that line's bytes. A list of Windows-1252 lines alone
+    // encodes each of them back to its bytes.
+    Windows1252Lines ownLines(m_file);
+    QByteArray bytes;
+    if (m_encoding == ListEncoding::Utf8WithBom)
+        bytes += "\xEF\xBB\xBF";
+    for (const QString &entry : entries) {
+        const qsizetype own = mixed ? ownLines.find(entry) : -1;
+        if (own >= 0)
+            bytes += m_file.lineBytes(own);
+        else
+            bytes += encodeNewLine(entry, m_encoding);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
+{
+    const QByteArray bytes = encodeEntries(entries);
+    bool written = false;
+    const StoreResult result = saveBytes(bytes, &written);
+    if (written) {
+        m_file = splitListLines(bytes);
+        m_encoding = m_file.encoding;
+    }
+    return result;
+}
+
+StoreResult ShortcutStore::SaveShortcutList(ShortcutListModel &list)
+{
+    // Rows that are the file's lines as read, each with CR LF after it, are the bytes read.
+    const bool asRead = list.isUnchanged() && list.lines().exact;
+    const ListLines lines = asRead ? list.lines() : list.encode(m_encoding);
+    bool written = false;
+    const StoreResult result = saveBytes(lines.bytes, &written);
+    // The file holds the encoded rows now: they are the rows' lines, one copy shared with the
+    // store, and the rows need no texts of their own any more.
+    if (result.ok() && (written || !asRead)) {
+        m_file = lines;
+        m_encoding = m_file.encoding;
+        if (!asRead)
+            list.rebase(m_file);
+    }
+    return result;
+}
+
+StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
 {
     const QString path = listFilePath();
     // A file deleted since holds nothing a save could overwrite; one changed since is left as
@@ -91,9 +160,12 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     StoreResult result { touchForAppend(path) };
     if (!result.ok())
         return result;
-
-    ListEncoding written = m_encoding;
-    const QByteArray bytes = encodeLines(entries, m_encoding, &written);
+    if (bytes.size() > kMaxListFileBytes) { // the next start would refuse it
+        result.error = QStringLiteral("Cannot save %1: the list would be larger than %2 MiB")
+                           .arg(path)
+                           .arg(kMaxListFileBytes / (1024 * 1024));
+        return result;
+    }
 
     // The same bytes again need no write, and no sync that the user would wait for. A file of
     // another size cannot hold them; one of the same size is compared a block at a time, so no
@@ -106,9 +178,8 @@ StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
     result.error = replaceFileContent(path, bytes);
     if (!result.ok())
         return result;
-    m_encoding = written;
+    *written = true;
     m_seen = true;
-    m_seenBytes = bytes;
     m_seenPrint = FileFingerprint::of(path);
     // Just written, so recent: the next check compares the bytes, and a file that another
     // program put there since the rename cannot pass as this one.
@@ -124,7 +195,7 @@ bool ShortcutStore::listFileUnchanged()
     const FileFingerprint now = FileFingerprint::of(path);
     if (now.exists && now == m_seenPrint && !m_seenRecent)
         return true;
-    if (!now.exists || now.size != m_seenBytes.size() || !fileHolds(path, m_seenBytes))
+    if (!now.exists || now.size != m_file.bytes.size() || !fileHolds(path, m_file.bytes))
         return false;
     m_seenPrint = now; // the same bytes again, touched or written alike
     m_seenRecent = now.isRecent();

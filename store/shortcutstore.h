@@ -2,6 +2,7 @@
 
 #include "filefingerprint.h"
 #include "listencoding.h"
+#include "shortcutlistmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,9 @@ namespace vantrel {
 inline constexpr char kListFileName[] = "vantrel.ini";
 inline constexpr char kScratchFileName[] = "temp";
 inline constexpr int kMaxEntries = 32767;
+// Far more than 32,767 long entries take, far less than memory: a larger file is not read.
+inline constexpr qint64 kMaxListFileBytes = 64 * 1024 * 1024;
+static_assert(kMaxListFileBytes < kMaxSplitBytes);
 
 /// The outcome of a store step that can fail: empty error on success, else a message that
 /// names the file and the system's reason.
@@ -29,6 +33,7 @@ struct LoadResult
 {
     QStringList lines;
     qsizetype count = 0; // the lines of the file, also those not kept in lines
+    ListLines file; // the file's bytes and lines, none made into a string
     QString error;
     // The file read is not what this store last read or wrote: another program changed it.
     bool changedOutside = false;
@@ -45,15 +50,22 @@ public:
 
     /// Reads the list file, creating it empty when missing, and remembers what it read. Fails
     /// when the file cannot be opened for appending (so a read-only list fails although it is
-    /// only read), cannot be read, or holds more than kMaxEntries lines; the lines are then
-    /// empty and what was remembered before stays. Only the first \a keep lines are kept; all
-    /// are counted.
+    /// only read), is larger than kMaxListFileBytes, cannot be read, or holds more than
+    /// kMaxEntries lines; the lines are then empty and what was remembered before stays. Only
+    /// the first \a keep lines are kept; all are counted.
     LoadResult LoadShortcutList(qsizetype keep = kAllLines);
 
-    /// Rewrites the list file with \a entries and remembers what it wrote. On failure the file
-    /// keeps its old content whole. Replaces nothing, with changedOutside set, when the file is
-    /// there but not what this store last read or wrote.
+    /// Rewrites the list file with \a entries and remembers what it wrote. An entry that is a
+    /// line of the list as last read or written is written in that line's bytes. Refuses a list
+    /// larger than kMaxListFileBytes. On failure the file keeps its old content whole. Replaces
+    /// nothing, with changedOutside set, when the file is there but not what this store last
+    /// read or wrote.
     StoreResult SaveShortcutList(const QStringList &entries);
+    /// Rewrites the list file with the rows of \a list, a row that is a line of the file in its
+    /// bytes, under the same rules. Rows that are the file's lines unchanged are not encoded at
+    /// all, and nothing is written when the file still holds them. On success the rows are over
+    /// the bytes written.
+    StoreResult SaveShortcutList(ShortcutListModel &list);
 
     /// Tells whether the list file is still what this store last read or wrote: the same
     /// fingerprint, or else the same bytes. True while nothing has been read or written.
@@ -71,16 +83,20 @@ public:
     bool SplitEntry(const QString &line, QString &title, QString &command);
 
 private:
+    QByteArray encodeEntries(const QStringList &entries) const;
+    StoreResult saveBytes(const QByteArray &bytes, bool *written);
+
     QString m_folder;
+    // The list file as last read or written.
+    ListLines m_file;
     // The encoding the list file was last read or written in; the scratch file follows it.
     ListEncoding m_encoding = ListEncoding::Utf8;
-    // What the list file held when this store last read or wrote it. The fingerprint is recent
-    // when the file had been modified just before it was taken; the next check then compares
-    // the bytes.
+    // Whether m_file holds what the list file held when this store last read or wrote it. The
+    // fingerprint is recent when the file had been modified just before it was taken; the next
+    // check then compares the bytes.
     bool m_seen = false;
     FileFingerprint m_seenPrint;
     bool m_seenRecent = false;
-    QByteArray m_seenBytes;
 };
 
 } // namespace vantrel

@@ -292,13 +292,14 @@ void Form1::reportFailure(const QString &message)
 
 bool Form1::Form1Load()
 {
-    const LoadResult loaded = m_store.LoadShortcutList();
+    // No line is made into a string here: the list box shows its rows from the file's bytes.
+    const LoadResult loaded = m_store.LoadShortcutList(0);
     if (!loaded.ok()) {
         reportFailure(loaded.error);
         return false;
     }
     // Inserting line i at index i - 1 of the empty list, for every line, in one go.
-    ListShortcuts->setEntries(loaded.lines);
+    ListShortcuts->setLines(loaded.file);
     for (QPushButton *button : m_launchButtons)
         button->setText(QString());
     nameLaunchSlotsEmpty();
@@ -320,7 +321,7 @@ bool Form1::Form1Load()
 
 StoreResult Form1::SaveShortcutList()
 {
-    const StoreResult saved = m_store.SaveShortcutList(ListShortcuts->entries());
+    const StoreResult saved = m_store.SaveShortcutList(ListShortcuts->rows());
     // Writing walks the list entry by entry and leaves the last one selected.
     if (saved.ok() && ListShortcuts->count() > 0)
         ListShortcuts->setSelectedIndex(ListShortcuts->count() - 1);

@@ -34,14 +34,15 @@ void Form1::ListFileChanged()
 StoreResult Form1::reloadFromFile()
 {
     const FileFingerprint before = FileFingerprint::of(m_store.listFilePath());
-    const LoadResult loaded = m_store.LoadShortcutList();
+    // Only the lines that caption a slot are made into strings; the list box takes the bytes.
+    const LoadResult loaded = m_store.LoadShortcutList(m_launchButtons.size());
     if (!loaded.ok()) {
         m_failedReload = before;
         return StoreResult { loaded.error };
     }
     m_failedReload = {};
     // The file as it is, not saved again: entries moved but not yet saved go with the old list.
-    ListShortcuts->setEntries(loaded.lines);
+    ListShortcuts->setLines(loaded.file);
     for (QPushButton *button : m_launchButtons)
         button->setText(QString());
     nameLaunchSlotsEmpty();

@@ -1,20 +1,23 @@
 #include "shortcutlistbox.h"
 
+#include "shortcutlistmodel.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStringListModel>
 
 namespace vantrel {
 
 ShortcutListBox::ShortcutListBox(QWidget *parent)
     : QListView(parent)
-    , m_model(new QStringListModel(this))
+    , m_model(new ShortcutListModel(this))
 {
     setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row is one line of text: lets the view lay out a long list without measuring it.
     setUniformItemSizes(true);
+    // Per-pixel steps spare the view a table of every row's position for its scroll bar.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
 int ShortcutListBox::count() const
@@ -24,12 +27,17 @@ int ShortcutListBox::count() const
 
 QStringList ShortcutListBox::entries() const
 {
-    return m_model->stringList();
+    return m_model->texts();
 }
 
 void ShortcutListBox::setEntries(const QStringList &entries)
 {
-    m_model->setStringList(entries);
+    m_model->setTexts(entries);
+}
+
+void ShortcutListBox::setLines(const ListLines &lines)
+{
+    m_model->setLines(lines);
 }
 
 int ShortcutListBox::selectedIndex() const
@@ -53,16 +61,14 @@ bool ShortcutListBox::setSelectedIndex(int index)
 QString ShortcutListBox::selectedText() const
 {
     const int index = selectedIndex();
-    return index < 0 ? QString() : m_model->data(m_model->index(index)).toString();
+    return index < 0 ? QString() : m_model->text(index);
 }
 
 bool ShortcutListBox::insertAt(int index, const QString &text)
 {
     if (index < 0 || index > count())
         return false;
-    m_model->insertRows(index, 1);
-    m_model->setData(m_model->index(index), text);
-    return true;
+    return m_model->insertText(index, text);
 }
 
 bool ShortcutListBox::removeAt(int index)
@@ -79,10 +85,7 @@ bool ShortcutListBox::removeAt(int index)
 
 bool ShortcutListBox::replaceAt(int index, const QString &text)
 {
-    if (index < 0 || index >= count())
-        return false;
-    m_model->setData(m_model->index(index), text);
-    return true;
+    return m_model->setText(index, text);
 }
 
 void ShortcutListBox::dataChanged(

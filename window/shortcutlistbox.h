@@ -1,15 +1,18 @@
 #pragma once
 
+#include "listencoding.h"
+
 #include <QListView>
 #include <QStringList>
 
-class QStringListModel;
-
 namespace vantrel {
+
+class ShortcutListModel;
 
 // The list box that holds the working copy of the shortcut list: entries in insertion order,
 // indexed from 0, at most one selected. Operations that name an index outside the list fail
-// and change nothing.
+// and change nothing. Its rows lie over the list file's bytes (ShortcutListModel): an entry's
+// text is made only when it is drawn or asked for.
 class ShortcutListBox : public QListView
 {
     Q_OBJECT
@@ -20,6 +23,11 @@ public:
     QStringList entries() const;
     /// Replaces every entry, as inserting each line in turn at the end of an empty list would.
     void setEntries(const QStringList &entries);
+    /// Replaces every entry by the lines of a list file as read, as setEntries with their texts
+    /// would, without making any of them into a string.
+    void setLines(const ListLines &lines);
+    /// The rows, for a save.
+    ShortcutListModel &rows() const { return *m_model; }
 
     /// The selected index, or -1 when nothing is selected.
     int selectedIndex() const;
@@ -48,7 +56,7 @@ protected:
         const QList<int> &roles = QList<int>()) override;
 
 private:
-    QStringListModel *m_model;
+    ShortcutListModel *m_model;
 };
 
 } // namespace vantrel

@@ -40,6 +40,8 @@ private slots:
     void roundTrip();
     void savedEditKeepsEncoding_data();
     void savedEditKeepsEncoding();
+    void mixedListKeepsLineBytes_data();
+    void mixedListKeepsLineBytes();
     void scratchFileFollowsList_data();
     void scratchFileFollowsList();
 };
@@ -71,6 +73,19 @@ void TestStoreEncoding::roundTrip_data()
             << QStringList{u"\u0081\u008D\u008F\u0090\u009D,x"_s};
     QTest::newRow("Windows-1252 starting like a byte-order mark")
             << QByteArray("\xEF\xBB\xBF" "Caf\xE9,1\r\n") << QStringList{u"ï»¿Café,1"_s};
+
+    // Not UTF-8 as a whole: each line that is valid UTF-8 reads as UTF-8, the others as
+    // Windows-1252.
+    QTest::newRow("UTF-8 lines and a Windows-1252 line")
+            << QByteArray("Caf\xC3\xA9,/opt/caf\xC3\xA9/run\r\n"
+                          "Na\xEFve,c:\\na\xEFve.exe\r\n"
+                          "\xE4\xB8\xAD,zh\r\n")
+            << QStringList{u"Café,/opt/café/run"_s, u"Naïve,c:\\naïve.exe"_s, u"中,zh"_s};
+    QTest::newRow("byte-order mark, a UTF-8 and a Windows-1252 line")
+            << kBom + "Caf\xC3\xA9,1\r\n\x93Q\x94,2\r\n" << QStringList{u"Café,1"_s, u"“Q”,2"_s};
+    QTest::newRow("Windows-1252 undefined bytes beside UTF-8")
+            << QByteArray("\x81\x8D\x8F\x90\x9D,x\r\n\xC3\xA9,y\r\n")
+            << QStringList{u"\u0081\u008D\u008F\u0090\u009D,x"_s, u"é,y"_s};
 
     // Every byte value but CR and LF: the low half on one line, the high half on the next.
     QByteArray all;
@@ -140,14 +155,22 @@ void TestStoreEncoding::savedEditKeepsEncoding_data()
             << kBom + "A,1\r\n" << u"Neu,ü"_s << kBom + "A,1\r\nNeu,\xC3\xBC\r\n";
     QTest::newRow("Windows-1252") << QByteArray("Caf\xE9,1\r\n") << u"Neu,ü“”€"_s
                                   << QByteArray("Caf\xE9,1\r\nNeu,\xFC\x93\x94\x80\r\n");
-    // A character the code page cannot write: the whole file becomes UTF-8.
+    // A character the code page cannot write: that line is UTF-8, the others keep their bytes.
     QTest::newRow("Windows-1252 with a CJK character")
             << QByteArray("Caf\xE9,1\r\n\x93Q\x94,2\r\n") << u"中文,zh"_s
-            << QByteArray("Caf\xC3\xA9,1\r\n\xE2\x80\x9CQ\xE2\x80\x9D,2\r\n"
+            << QByteArray("Caf\xE9,1\r\n\x93Q\x94,2\r\n"
                           "\xE4\xB8\xAD\xE6\x96\x87,zh\r\n");
     QTest::newRow("Windows-1252 with an emoji")
             << QByteArray("Caf\xE9,1\r\n") << u"Smile,\U0001F600"_s
-            << QByteArray("Caf\xC3\xA9,1\r\nSmile,\xF0\x9F\x98\x80\r\n");
+            << QByteArray("Caf\xE9,1\r\nSmile,\xF0\x9F\x98\x80\r\n");
+    // Code-page bytes that would read back as UTF-8 ("Ã©" is C3 A9) are written in UTF-8.
+    QTest::newRow("Windows-1252 with text that looks like UTF-8")
+            << QByteArray("Caf\xE9,1\r\n") << u"Ã©,x"_s
+            << QByteArray("Caf\xE9,1\r\n\xC3\x83\xC2\xA9,x\r\n");
+    // A list with a UTF-8 line writes new lines in UTF-8; its other lines keep their bytes.
+    QTest::newRow("UTF-8 and Windows-1252 lines")
+            << QByteArray("Caf\xC3\xA9,1\r\nNa\xEFve,2\r\n") << u"Neu,ü€"_s
+            << QByteArray("Caf\xC3\xA9,1\r\nNa\xEFve,2\r\nNeu,\xC3\xBC\xE2\x82\xAC\r\n");
 }
 
 void TestStoreEncoding::savedEditKeepsEncoding()
@@ -171,6 +194,52 @@ void TestStoreEncoding::savedEditKeepsEncoding()
     QCOMPARE(written, after);
     QVERIFY(!written.contains('?'));
     QVERIFY(!written.contains("\xEF\xBF\xBD"));
+    const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
+    QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
+    QCOMPARE(reloaded.lines, edited);
+}
+
+void TestStoreEncoding::mixedListKeepsLineBytes_data()
+{
+    QTest::addColumn<QList<int>>("order"); // the loaded lines kept, in their new order
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray utf8("Caf\xC3\xA9,1\r\n");
+    const QByteArray cp1252("Na\xEFve,2\r\n");
+    const QByteArray quoted("\x93Q\x94,3\r\n");
+    QTest::newRow("added") << QList<int>{0, 1, 2} << QStringList{u"Neu,ü"_s}
+                           << utf8 + cp1252 + quoted + "Neu,\xC3\xBC\r\n";
+    QTest::newRow("first deleted") << QList<int>{1, 2} << QStringList() << cp1252 + quoted;
+    QTest::newRow("moved") << QList<int>{2, 0, 1} << QStringList() << quoted + utf8 + cp1252;
+    // The same text typed anew is that line again.
+    QTest::newRow("a line's text added again")
+            << QList<int>{0, 1, 2} << QStringList{u"Naïve,2"_s}
+            << utf8 + cp1252 + quoted + cp1252;
+}
+
+void TestStoreEncoding::mixedListKeepsLineBytes()
+{
+    QFETCH(QList<int>, order);
+    QFETCH(QStringList, added);
+    QFETCH(QByteArray, after);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString listFile = folder.filePath("vantrel.ini");
+    QVERIFY(writeBytes(listFile, "Caf\xC3\xA9,1\r\nNa\xEFve,2\r\n\x93Q\x94,3\r\n"));
+    ShortcutStore store(folder.path());
+    const LoadResult loaded = store.LoadShortcutList();
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    QCOMPARE(loaded.lines, (QStringList{u"Café,1"_s, u"Naïve,2"_s, u"“Q”,3"_s}));
+
+    QStringList edited;
+    for (const int i : order)
+        edited.append(loaded.lines.at(i));
+    edited += added;
+    const StoreResult saved = store.SaveShortcutList(edited);
+
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(readBytes(listFile), after);
     const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
     QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
     QCOMPARE(reloaded.lines, edited);

@@ -19,6 +19,7 @@
 #include <functional>
 #include <grp.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -82,7 +83,9 @@ struct Outcome
     bool ok() const { return error.isEmpty(); }
 };
 
-enum class RunAs { Root, Nobody };
+// WithoutProc: as root in a mount namespace of its own where /proc is an empty tmpfs, as in
+// containers without /proc.
+enum class RunAs { Root, Nobody, WithoutProc };
 
 // Runs the steps with one store in a forked child, as nobody when asked, under a watchdog
 // alarm so that a blocking open shows as a failure instead of hanging the test. The outcomes
@@ -109,6 +112,14 @@ QList<Outcome> runSteps(RunAs who, const QString &folder, const QList<Step> &ste
                 ::_exit(90);
             if (::geteuid() != kNobody || ::getegid() != kNobody)
                 ::_exit(91);
+        }
+        if (who == RunAs::WithoutProc) {
+            if (::unshare(CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)
+                ::_exit(93);
+            if (::access("/proc/self/fd", F_OK) == 0)
+                ::_exit(94);
         }
         QByteArray packed;
         {
@@ -157,7 +168,8 @@ QList<Outcome> runSteps(RunAs who, const QString &folder, const QList<Step> &ste
         return {};
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *trouble = QStringLiteral("the child ended with status %1 (90/91: privileges not dropped)")
+        *trouble = QStringLiteral("the child ended with status %1 (90/91: privileges not dropped, "
+                                          "93/94: /proc still there)")
                            .arg(WEXITSTATUS(status));
         return {};
     }
@@ -231,6 +243,9 @@ private slots:
     void notARegularFile();
     void entryLimit_data();
     void entryLimit();
+    void tooLargeFile_data();
+    void tooLargeFile();
+    void saveWithoutProc();
     void fullDisk();
     void readOnlyMount_data();
     void readOnlyMount();
@@ -472,6 +487,64 @@ void TestStoreFaults::entryLimit()
     QCOMPARE(firstTen.ok(), loads);
     QCOMPARE(firstTen.lines.size(), loads ? 10 : 0);
     QCOMPARE(readBytes(listFile), bytes);
+}
+
+void TestStoreFaults::tooLargeFile_data()
+{
+    QTest::addColumn<qint64>("size");
+
+    QTest::newRow("200 GB") << 200LL * 1000 * 1000 * 1000;
+    QTest::newRow("one byte over the limit") << kMaxListFileBytes + 1;
+}
+
+void TestStoreFaults::tooLargeFile()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString listFile = folder.filePath("vantrel.ini");
+    // A sparse file: its size is all hole, so only a read would take the room.
+    QVERIFY(writeBytes(listFile, "A,1\r\n"));
+    if (::truncate(native(listFile).constData(), size) != 0)
+        QSKIP("this file system cannot hold a sparse file that large");
+
+    const LoadResult loaded = ShortcutStore(folder.path()).LoadShortcutList(10);
+
+    QVERIFY2(!loaded.ok(), "a file over the limit should not load");
+    QVERIFY2(loaded.error.contains(listFile), qPrintable(loaded.error));
+    QVERIFY2(loaded.error.contains("larger than 64 MiB"), qPrintable(loaded.error));
+    QCOMPARE(loaded.lines, QStringList());
+    QCOMPARE(QFileInfo(listFile).size(), size);
+}
+
+void TestStoreFaults::saveWithoutProc()
+{
+    if (::geteuid() != 0)
+        QSKIP("a mount namespace without /proc needs root");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString listFile = folder.filePath("vantrel.ini");
+    QVERIFY(writeBytes(listFile, "Old,1\r\n"));
+    QVERIFY(setOwner(listFile, kNobody));
+    QVERIFY(setMode(listFile, 0640));
+
+    QString trouble;
+    const QList<Outcome> outcomes = runSteps(
+            RunAs::WithoutProc, folder.path(),
+            {Step{Step::Load, {}}, Step{Step::Save, {"New,1", "New,2"}}}, &trouble);
+
+    if (trouble.contains("status 93"))
+        QSKIP("this machine refuses a mount namespace of its own");
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+    QCOMPARE(outcomes.size(), 2);
+    QVERIFY2(outcomes.at(1).ok(), qPrintable(outcomes.at(1).error));
+    QCOMPARE(readBytes(listFile), QByteArray("New,1\r\nNew,2\r\n"));
+    QCOMPARE(modeOf(listFile) & 07777, mode_t(0640));
+    struct stat st;
+    QCOMPARE(::stat(native(listFile).constData(), &st), 0);
+    QCOMPARE(st.st_uid, kNobody);
+    QCOMPARE(st.st_gid, gid_t(kNobody));
+    QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
 }
 
 void TestStoreFaults::fullDisk()

@@ -83,6 +83,10 @@ void TestStoreFile::loadRules_data()
                                                << QStringList{"A,1", "", "B,2"};
     QTest::newRow("mixed line ends") << QByteArray("A,1\r\nB,2\nC,3\rD,4")
                                      << QStringList{"A,1", "B,2", "C,3", "D,4"};
+    QTest::newRow("CR LF across eight bytes") << QByteArray("1234567\r\n89abcdefghij\r\nk")
+                                              << QStringList{"1234567", "89abcdefghij", "k"};
+    QTest::newRow("line ends at eight-byte steps") << QByteArray("1234567\r1234567\n123456\r\n\r")
+                                                   << QStringList{"1234567", "1234567", "123456", ""};
     QTest::newRow("blanks and tabs are kept") << QByteArray("  A , 1 \r\n\tB,\t2\t\r\n")
                                               << QStringList{"  A , 1 ", "\tB,\t2\t"};
     QTest::newRow("UTF-8 lines") << QByteArray("Caf\xC3\xA9,1\r\n\r\nB,2\nC,3")

@@ -59,6 +59,7 @@ class TestFullList : public QObject
 
 private slots:
     void startUp();
+    void startUpShowsTheSelectedLastEntry();
     void refreshAfterMoveRecaptionsFromTheFile();
     void move_data();
     void move();
@@ -83,6 +84,20 @@ void TestFullList::startUp()
     QVERIFY(rig.fakes.dialogs.shown.isEmpty());
     // The save leaves the last entry selected.
     QCOMPARE(rig.list()->selectedIndex(), kFull - 1);
+}
+
+void TestFullList::startUpShowsTheSelectedLastEntry()
+{
+    FormRig rig;
+    QVERIFY(rig.startWith(fullBytes()));
+    rig.form->Command16Click();
+    QVERIFY(rig.show());
+
+    // The start-up save leaves the last entry selected, and the list scrolled to it.
+    ShortcutListBox *list = rig.list();
+    const QRect last = list->visualRect(list->model()->index(kFull - 1, 0));
+    QVERIFY2(list->viewport()->rect().contains(last), "the selected last entry is out of view");
+    QCOMPARE(list->model()->data(list->indexAt(last.center())).toString(), entry(kFull));
 }
 
 void TestFullList::refreshAfterMoveRecaptionsFromTheFile()

@@ -67,6 +67,12 @@ void TestLaunchBar::slotClick_data()
         << 0 << 0;
     QTest::newRow("entry ending with its comma")
         << QByteArray("A,\r\nB,/usr/bin/beta\r\n") << 1 << 1 << QStringList() << 0 << 0;
+    // Not UTF-8 as a whole: each line reads in its own encoding.
+    const QByteArray mixed("Caf\xC3\xA9,/opt/caf\xC3\xA9/run\r\nNa\xEFve,/opt/na\xEFve\r\n");
+    QTest::newRow("UTF-8 line beside a Windows-1252 line")
+        << mixed << -1 << 1 << QStringList { QStringLiteral("/opt/caf\u00E9/run") } << 0 << 0;
+    QTest::newRow("Windows-1252 line beside a UTF-8 line")
+        << mixed << -1 << 2 << QStringList { QStringLiteral("/opt/na\u00EFve") } << 1 << 0;
     QTest::newRow("slot 10 of twelve")
         << twelveEntries() << 0 << 10 << QStringList { "/usr/bin/prog10" } << 9 << 0;
 }

@@ -5,6 +5,9 @@
 
 #include <QAction>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -31,6 +34,7 @@ private slots:
     void startsCollapsedWithPanelBelowEdge();
     void secondLineEmpty();
     void readOnlyListFileStopsStartUp();
+    void tooLargeListFileStopsStartUpUnread();
     void refreshFailureAtStartUpIsPassedOver();
     void exitWritesList_data();
     void exitWritesList();
@@ -59,6 +63,12 @@ void TestStartup::startUp_data()
     QTest::newRow("12 entries with lone LF line ends")
         << twelve.join(u'\n').toUtf8() << twelve << numbered(QStringLiteral("Title %1"), 10)
         << listFileBytes(twelve) << 0;
+    const QByteArray mixed("Caf\xC3\xA9,/opt/caf\xC3\xA9\r\nNa\xEFve,/opt/na\xEFve\r\n");
+    QTest::newRow("a UTF-8 and a Windows-1252 line")
+        << mixed << QStringList { QStringLiteral("Caf\u00E9,/opt/caf\u00E9"),
+               QStringLiteral("Na\u00EFve,/opt/na\u00EFve") }
+        << slotCaptions({ QStringLiteral("Caf\u00E9"), QStringLiteral("Na\u00EFve") }) << mixed
+        << 0;
 }
 
 void TestStartup::startUp()
@@ -172,6 +182,34 @@ void TestStartup::readOnlyListFileStopsStartUp()
     QCOMPARE(rig.list()->count(), 0);
     QCOMPARE(rig.captions(), slotCaptions({}));
     QCOMPARE(rig.fakes.beeper.beeps, 0); // start-up went no further than reading the list
+    QVERIFY(!QFileInfo::exists(rig.scratchPath()));
+}
+
+void TestStartup::tooLargeListFileStopsStartUpUnread()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    // 200 GB of a hole: nothing on the disk, far more than memory if it were read.
+    QVERIFY(rig.writeList("A,1\r\n"));
+    constexpr qint64 kSize = 200LL * 1000 * 1000 * 1000;
+    if (::truncate(QFile::encodeName(rig.listPath()).constData(), kSize) != 0)
+        QSKIP("this file system cannot hold a sparse file of 200 GB");
+    struct rusage before;
+    ::getrusage(RUSAGE_SELF, &before);
+
+    QVERIFY(!rig.form->Form1Load());
+
+    struct rusage after;
+    ::getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16 * 1024, "the file was read into memory");
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("larger than 64 MiB")), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(QFileInfo(rig.listPath()).size(), kSize);
+    QCOMPARE(rig.list()->count(), 0);
+    QCOMPARE(rig.fakes.beeper.beeps, 0);
     QVERIFY(!QFileInfo::exists(rig.scratchPath()));
 }
 

@@ -1,0 +1,231 @@
+#include "shortcutlistmodel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vantrel {
+
+ShortcutListModel::ShortcutListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ShortcutListModel::setLines(const ListLines &lines)
+{
+    beginResetModel();
+    m_lines = lines;
+    m_direct = true;
+    m_rows = {};
+    m_texts = {};
+    endResetModel();
+}
+
+void ShortcutListModel::setTexts(const QStringList &texts)
+{
+    beginResetModel();
+    m_lines = ListLines();
+    m_direct = false;
+    m_rows.clear();
+    m_texts.assign(texts.begin(), texts.end());
+    m_rows.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        m_rows.push_back(quint32(i) | kText);
+    endResetModel();
+}
+
+int ShortcutListModel::count() const
+{
+    return int(m_direct ? m_lines.lines.size() : qsizetype(m_rows.size()));
+}
+
+QString ShortcutListModel::text(int row) const
+{
+    if (row < 0 || row >= count())
+        return QString();
+    if (m_direct)
+        return m_lines.text(row);
+    const quint32 ref = m_rows[size_t(row)];
+    return ref & kText ? m_texts[ref & ~kText] : m_lines.text(ref);
+}
+
+QStringList ShortcutListModel::texts() const
+{
+    QStringList all;
+    all.reserve(count());
+    for (int row = 0; row < count(); ++row)
+        all.append(text(row));
+    return all;
+}
+
+void ShortcutListModel::makeRows()
+{
+    if (!m_direct)
+        return;
+    m_rows.resize(size_t(m_lines.lines.size()));
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i] = quint32(i);
+    m_direct = false;
+}
+
+bool ShortcutListModel::insertText(int row, const QString &text)
+{
+    if (row < 0 || row > count())
+        return false;
+    makeRows();
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(m_rows.begin() + row, quint32(m_texts.size()) | kText);
+    m_texts.push_back(text);
+    endInsertRows();
+    return true;
+}
+
+bool ShortcutListModel::setText(int row, const QString &text)
+{
+    if (row < 0 || row >= count())
+        return false;
+    if (this->text(row) == text)
+        return true; // a row given its own text keeps its bytes
+    makeRows();
+    quint32 &ref = m_rows[size_t(row)];
+    if (ref & kText) {
+        m_texts[ref & ~kText] = text;
+    } else {
+        ref = quint32(m_texts.size()) | kText;
+        m_texts.push_back(text);
+    }
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, { Qt::DisplayRole, Qt::EditRole });
+    return true;
+}
+
+bool ShortcutListModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || count < 1 || row < 0 || row + count > this->count())
+        return false;
+    makeRows();
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    const auto first = m_rows.begin() + row;
+    for (auto it = first; it != first + count; ++it) {
+        if (*it & kText)
+            m_texts[*it & ~kText] = QString(); // the slot stays; its text goes
+    }
+    m_rows.erase(first, first + count);
+    endRemoveRows();
+    return true;
+}
+
+bool ShortcutListModel::isUnchanged() const
+{
+    if (m_direct)
+        return true;
+    if (qsizetype(m_rows.size()) != m_lines.lines.size())
+        return false;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i] != i)
+            return false;
+    }
+    return true;
+}
+
+ListLines ShortcutListModel::encode(ListEncoding encoding) const
+{
+    ListLines out;
+    out.encoding = encoding;
+    const int rows = count();
+    out.count = rows;
+    if (rows == 0)
+        return out; // an empty list is an empty file, byte-order mark or not
+
+    // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so a changed row whose text
+    // is one of the file's Windows-1252 lines (a moved one) takes that line's bytes.
+    const bool mixed = m_lines.holdsWindows1252 && encoding != ListEncoding::Windows1252;
+    Windows1252Lines ownLines(m_lines);
+
+    // The bytes of each row and where they come from; only changed rows are encoded.
+    struct Piece
+    {
+        QByteArrayView bytes;
+        bool windows1252;
+    };
+    std::vector<Piece> pieces(size_t(rows), Piece { {}, false });
+    std::vector<QByteArray> encoded; // the new lines' bytes, kept while pieces point into them
+    encoded.reserve(m_texts.size());
+    const qsizetype bom = encoding == ListEncoding::Utf8WithBom ? 3 : 0;
+    qsizetype size = bom;
+    for (int row = 0; row < rows; ++row) {
+        const quint32 ref = m_direct ? quint32(row) : m_rows[size_t(row)];
+        Piece &piece = pieces[size_t(row)];
+        if (!(ref & kText)) {
+            piece = { m_lines.lineBytes(ref), bool(m_lines.lines.at(ref).windows1252) };
+        } else if (const qsizetype own = mixed ? ownLines.find(m_texts[ref & ~kText]) : -1;
+                   own >= 0) {
+            piece = { m_lines.lineBytes(own), true };
+        } else {
+            bool windows1252 = false;
+            encoded.push_back(encodeNewLine(m_texts[ref & ~kText], encoding, &windows1252));
+            piece = { encoded.back(), windows1252 };
+            // A code page that cannot hold a line leaves it UTF-8: the list now mixes the two.
+            const QByteArray &bytes = encoded.back();
+            if (encoding == ListEncoding::Windows1252 && !windows1252
+                && std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }))
+                out.encoding = ListEncoding::Utf8;
+        }
+        size += piece.bytes.size() + 2;
+    }
+
+    out.bytes = QByteArray(size, Qt::Uninitialized);
+    char *const start = out.bytes.data();
+    char *p = start;
+    if (bom > 0) {
+        std::memcpy(p, "\xEF\xBB\xBF", 3);
+        p += 3;
+    }
+    out.lines.reserve(rows);
+    for (const Piece &piece : pieces) {
+        out.lines.append(LineSpan { quint32(p - start), 2, quint32(piece.windows1252) });
+        out.holdsWindows1252 = out.holdsWindows1252 || piece.windows1252;
+        std::memcpy(p, piece.bytes.data(), size_t(piece.bytes.size()));
+        p += piece.bytes.size();
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    return out;
+}
+
+void ShortcutListModel::rebase(const ListLines &lines)
+{
+    if (lines.lines.size() != count())
+        return;
+    m_lines = lines;
+    m_direct = true;
+    m_rows = {};
+    m_texts = {};
+}
+
+int ShortcutListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ShortcutListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return text(index.row());
+}
+
+bool ShortcutListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    return setText(index.row(), value.toString());
+}
+
+Qt::ItemFlags ShortcutListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+} // namespace vantrel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "listencoding.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include <vector>
+
+namespace vantrel {
+
+// The rows of the shortcut list over the lines of the list file as read: the file's bytes and
+// where each line lies in them. A row's text is made from its bytes only when it is asked for
+// (a row drawn, split, selected or copied back); a row that is inserted or changed keeps its
+// new text. Row operations outside the rows fail and change nothing.
+class ShortcutListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit ShortcutListModel(QObject *parent = nullptr);
+
+    /// Every row anew: one a line of \a lines, in file order.
+    void setLines(const ListLines &lines);
+    /// Every row anew: one a text, in order.
+    void setTexts(const QStringList &texts);
+
+    int count() const;
+    /// The text of row \a row, or "" outside the rows.
+    QString text(int row) const;
+    /// The texts of every row.
+    QStringList texts() const;
+    /// Inserts a row of \a text at \a row (0..count).
+    bool insertText(int row, const QString &text);
+    /// Gives row \a row the text \a text.
+    bool setText(int row, const QString &text);
+
+    /// The rows are the lines they were set from, unchanged and in their order.
+    bool isUnchanged() const;
+    /// The lines the rows were set from.
+    const ListLines &lines() const { return m_lines; }
+    /// The rows as the lines of list-file bytes, CR LF after each: a row that is a line of the
+    /// file is its bytes, and a changed row is written as a new line of a list in \a encoding
+    /// is (see ListEncoding), or in the bytes of a Windows-1252 line of the file with its text.
+    /// The encoding of the result is \a encoding, or UTF-8 once a Windows-1252 list holds a
+    /// UTF-8 line.
+    ListLines encode(ListEncoding encoding) const;
+    /// Takes \a lines, encoded from these rows, as the lines the rows are over; the rows keep
+    /// their texts, and no longer hold texts of their own.
+    void rebase(const ListLines &lines);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+private:
+    // A row is a line of m_lines, or with kText set, an entry of m_texts.
+    static constexpr quint32 kText = 0x80000000u;
+    void makeRows();
+
+    ListLines m_lines;
+    // While row i is line i, as after setLines, m_rows is empty: a long list shown as it was
+    // read needs no row table.
+    bool m_direct = true;
+    std::vector<quint32> m_rows;
+    std::vector<QString> m_texts;
+};
+
+} // namespace vantrel
