@@ -3,8 +3,8 @@
 // layout, the repaint) have been handled, as a user waits for them. The store's own save and
 // full load run in the same program as the floor of the list-wide steps. A refresh reads back
 // only the ten lines it captions from (it counts the rest), so a second line sets each of those
-// steps against the store steps it takes itself. A bare QProcess::startDetached and a
-// posix_spawn from the same process are the floors of a launch.
+// steps against the store steps it takes itself. A posix_spawn and its reap from the same
+// process are the floor of a launch; Qt's QProcess::startDetached is measured beside it.
 
 #include "benchlist.h"
 #include "fakeservices.h"
@@ -205,9 +205,9 @@ void WindowDeleteConfirmed(benchmark::State &state)
     }
 }
 
-// The launches run in a process that shows the full list, so that every fork copies the same
-// address space. The launched processes come back to this process (a subreaper) and are reaped
-// outside the timed part.
+// The launches run in a process that shows the full list, so that every start works from the
+// same address space. Each timed launch ends when the started process is reaped: by the launcher
+// through the event loop, by waitpid for the floor. The time the process runs is not timed.
 std::unique_ptr<BenchWindow> g_launchWindow;
 
 BenchWindow &launchWindow()
@@ -218,6 +218,28 @@ BenchWindow &launchWindow()
         g_launchWindow = std::make_unique<BenchWindow>(lines, true);
     }
     return *g_launchWindow;
+}
+
+// Waits until a child of this process has ended, leaving it to be reaped.
+void waitForEnd(idtype_t type, id_t id)
+{
+    siginfo_t info {};
+    while (::waitid(type, id, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) { }
+}
+
+bool noChildLeft()
+{
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+}
+
+// The launcher reaps what it started once the event loop sees the end, and lets go of its
+// watch on it with the next deferred deletes.
+void runUntilReaped()
+{
+    while (!noChildLeft())
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void reapOne()
@@ -232,11 +254,29 @@ void LaunchSlot(benchmark::State &state)
     for (auto _ : state) {
         window.form->LaunchSlotClick(1);
         state.PauseTiming();
-        reapOne();
+        waitForEnd(P_ALL, 0);
         state.ResumeTiming();
+        runUntilReaped();
     }
 }
 
+void LauncherStart(benchmark::State &state)
+{
+    launchWindow();
+    QtLauncher launcher;
+    for (auto _ : state) {
+        QString why;
+        if (!launcher.start(QStringLiteral("/bin/true"), &why))
+            state.SkipWithError("the launcher did not start /bin/true");
+        state.PauseTiming();
+        waitForEnd(P_ALL, 0);
+        state.ResumeTiming();
+        runUntilReaped();
+    }
+}
+
+// What the launcher used before: Qt 6.4 forks twice and waits for the exec. The grandchild comes
+// back to this process (a subreaper) and is reaped outside the timed part.
 void FloorStartDetached(benchmark::State &state)
 {
     launchWindow();
@@ -259,9 +299,10 @@ void FloorPosixSpawn(benchmark::State &state)
         if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
             state.SkipWithError("posix_spawn failed");
         state.PauseTiming();
+        waitForEnd(P_PID, id_t(pid));
+        state.ResumeTiming();
         int status = 0;
         ::waitpid(pid, &status, 0);
-        state.ResumeTiming();
     }
 }
 
@@ -298,6 +339,7 @@ int main(int argc, char **argv)
     us(benchmark::RegisterBenchmark("WindowMoveDown", WindowMoveDown));
     ms(benchmark::RegisterBenchmark("WindowDeleteConfirmed", WindowDeleteConfirmed));
     us(benchmark::RegisterBenchmark("LaunchSlot", LaunchSlot));
+    us(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
     us(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
     us(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
 
@@ -321,11 +363,14 @@ int main(int argc, char **argv)
                 "confirmed delete in the middle, then its refresh" },
             { "WindowMoveUp", {}, 0, "", 1e-3 },
             { "WindowMoveDown", {}, 0, "", 1e-3 },
-            { "LaunchSlot", { "FloorStartDetached" }, 1.2,
-                "slot 1 through SplitEntry and the real launcher" },
+            { "LaunchSlot", { "FloorPosixSpawn" }, 2.0,
+                "slot 1 through SplitEntry and the real launcher, reaped" },
+            { "LauncherStart", { "FloorPosixSpawn" }, 0,
+                "the launcher alone: attributes, file actions, pidfd, reap" },
+            { "LaunchSlot", { "FloorStartDetached" }, 0,
+                "against the start the launcher used before" },
             { "FloorStartDetached", { "FloorPosixSpawn" }, 0,
-                "the toolkit's detached start against the physical floor" },
-            { "LaunchSlot", { "FloorPosixSpawn" }, 0, "" },
+                "Qt 6.4's detached start against the physical floor" },
         });
     g_launchWindow.reset(); // while the application still exists
     return result;
