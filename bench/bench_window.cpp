@@ -19,6 +19,9 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <memory>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -206,8 +209,11 @@ void WindowDeleteConfirmed(benchmark::State &state)
 }
 
 // The launches run in a process that shows the full list, so that every start works from the
-// same address space. Each timed launch ends when the started process is reaped: by the launcher
-// through the event loop, by waitpid for the floor. The time the process runs is not timed.
+// same address space. A timed launch is the start and the reap of the started process: by the
+// launcher through the event loop, by waitpid for the floors; the time the process runs is not
+// timed. Each benchmark iteration times a batch of launches one by one and reports their median,
+// so that a launch held up by the machine's other jobs does not weigh in; figure and floors are
+// counted alike.
 std::unique_ptr<BenchWindow> g_launchWindow;
 
 BenchWindow &launchWindow()
@@ -220,11 +226,11 @@ BenchWindow &launchWindow()
     return *g_launchWindow;
 }
 
-// Waits until a child of this process has ended, leaving it to be reaped.
-void waitForEnd(idtype_t type, id_t id)
+// Waits until the child of this process has ended, leaving it to be reaped.
+void waitForEnd()
 {
     siginfo_t info {};
-    while (::waitid(type, id, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) { }
+    while (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) { }
 }
 
 bool noChildLeft()
@@ -233,13 +239,11 @@ bool noChildLeft()
     return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
 }
 
-// The launcher reaps what it started once the event loop sees the end, and lets go of its
-// watch on it with the next deferred deletes.
+// The launcher reaps what it started once the event loop sees the end.
 void runUntilReaped()
 {
     while (!noChildLeft())
         QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void reapOne()
@@ -248,62 +252,83 @@ void reapOne()
     while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) { }
 }
 
+template <typename Start, typename Reap>
+void timeLaunches(benchmark::State &state, Start start, Reap reap)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBatch = 31;
+    for (auto _ : state) {
+        std::array<double, kBatch> seconds {};
+        for (double &each : seconds) {
+            const Clock::time_point started = Clock::now();
+            if (!start())
+                state.SkipWithError("the start failed");
+            const Clock::time_point returned = Clock::now();
+            waitForEnd();
+            const Clock::time_point ended = Clock::now();
+            reap();
+            const Clock::time_point reaped = Clock::now();
+            each = std::chrono::duration<double>((returned - started) + (reaped - ended)).count();
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
+        state.SetIterationTime(seconds[kBatch / 2]);
+    }
+}
+
 void LaunchSlot(benchmark::State &state)
 {
     BenchWindow &window = launchWindow();
-    for (auto _ : state) {
-        window.form->LaunchSlotClick(1);
-        state.PauseTiming();
-        waitForEnd(P_ALL, 0);
-        state.ResumeTiming();
-        runUntilReaped();
-    }
+    timeLaunches(
+        state, [&window] { return window.form->LaunchSlotClick(1), true; }, runUntilReaped);
+}
+
+// The same click with the recording launcher: the window's and the store's own part of a launch.
+void LaunchSlotNoProcess(benchmark::State &state)
+{
+    launchWindow();
+    static BenchWindow window([] {
+        QStringList lines = lists().a;
+        lines[0] = QStringLiteral("True,/bin/true");
+        return lines;
+    }());
+    timeLaunches(
+        state, [] { return window.form->LaunchSlotClick(1), true; }, [] {});
 }
 
 void LauncherStart(benchmark::State &state)
 {
     launchWindow();
     QtLauncher launcher;
-    for (auto _ : state) {
-        QString why;
-        if (!launcher.start(QStringLiteral("/bin/true"), &why))
-            state.SkipWithError("the launcher did not start /bin/true");
-        state.PauseTiming();
-        waitForEnd(P_ALL, 0);
-        state.ResumeTiming();
-        runUntilReaped();
-    }
+    timeLaunches(
+        state,
+        [&launcher] {
+            QString why;
+            return launcher.start(QStringLiteral("/bin/true"), &why);
+        },
+        runUntilReaped);
 }
 
 // What the launcher used before: Qt 6.4 forks twice and waits for the exec. The grandchild comes
-// back to this process (a subreaper) and is reaped outside the timed part.
+// back to this process (a subreaper).
 void FloorStartDetached(benchmark::State &state)
 {
     launchWindow();
-    for (auto _ : state) {
-        if (!QProcess::startDetached(QStringLiteral("/bin/true"), {}))
-            state.SkipWithError("startDetached failed");
-        state.PauseTiming();
-        reapOne();
-        state.ResumeTiming();
-    }
+    timeLaunches(
+        state, [] { return QProcess::startDetached(QStringLiteral("/bin/true"), {}); }, reapOne);
 }
 
 void FloorPosixSpawn(benchmark::State &state)
 {
     launchWindow();
-    char program[] = "/bin/true";
-    char *argv[] = { program, nullptr };
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
-            state.SkipWithError("posix_spawn failed");
-        state.PauseTiming();
-        waitForEnd(P_PID, id_t(pid));
-        state.ResumeTiming();
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
+    static char program[] = "/bin/true";
+    static char *argv[] = { program, nullptr };
+    timeLaunches(
+        state,
+        [] {
+            pid_t pid = 0;
+            return ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0;
+        },
+        reapOne);
 }
 
 } // namespace
@@ -338,10 +363,15 @@ int main(int argc, char **argv)
     us(benchmark::RegisterBenchmark("WindowMoveUp", WindowMoveUp));
     us(benchmark::RegisterBenchmark("WindowMoveDown", WindowMoveDown));
     ms(benchmark::RegisterBenchmark("WindowDeleteConfirmed", WindowDeleteConfirmed));
-    us(benchmark::RegisterBenchmark("LaunchSlot", LaunchSlot));
-    us(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
-    us(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
-    us(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
+    auto launches = [](benchmark::internal::Benchmark *b) {
+        // Each iteration is a batch of launches: a fixed number keeps a repetition under a second.
+        b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(16);
+    };
+    launches(benchmark::RegisterBenchmark("LaunchSlot", LaunchSlot));
+    launches(benchmark::RegisterBenchmark("LaunchSlotNoProcess", LaunchSlotNoProcess));
+    launches(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
+    launches(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
+    launches(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
 
     const int result = runWithRatios(argc, argv,
         {
@@ -367,6 +397,8 @@ int main(int argc, char **argv)
                 "slot 1 through SplitEntry and the real launcher, reaped" },
             { "LauncherStart", { "FloorPosixSpawn" }, 0,
                 "the launcher alone: attributes, file actions, pidfd, reap" },
+            { "LaunchSlotNoProcess", { "FloorPosixSpawn" }, 0,
+                "the click without a process: selection, SplitEntry" },
             { "LaunchSlot", { "FloorStartDetached" }, 0,
                 "against the start the launcher used before" },
             { "FloorStartDetached", { "FloorPosixSpawn" }, 0,

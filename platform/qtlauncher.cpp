@@ -164,8 +164,9 @@ void QtLauncher::reap(int pidfd)
     while (result < 0 && errno == EINTR);
     if (result == 0 && info.si_pid == 0)
         return; // not ended after all
-    child->notifier->setEnabled(false);
-    child->notifier->deleteLater(); // it is the sender of this call
+    // Deleted here, though it is the sender of this call: QSocketNotifier checks for that after
+    // the signal, and a deferred delete would wait for an event loop that may not come.
+    delete child->notifier;
     ::close(pidfd);
     m_watched.erase(child);
 }

@@ -160,17 +160,24 @@ private slots:
 void TestLauncher::startedProgramGetsNothingOfOurs_data()
 {
     QTest::addColumn<QString>("found");
-    QTest::newRow("absolute path") << "absolute";
-    QTest::newRow("name on PATH") << "path";
-    QTest::newRow("relative to our working folder") << "relative";
+    QTest::addColumn<bool>("homeExists");
+    QTest::newRow("absolute path") << "absolute" << true;
+    QTest::newRow("name on PATH") << "path" << true;
+    QTest::newRow("relative to our working folder") << "relative" << true;
+    QTest::newRow("home folder gone: the root") << "absolute" << false;
 }
 
 void TestLauncher::startedProgramGetsNothingOfOurs()
 {
     QFETCH(QString, found);
+    QFETCH(bool, homeExists);
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/home of a user-XXXXXX"));
     QTemporaryDir records;
     QVERIFY(home.isValid() && records.isValid());
+    const QString expectedFolder
+        = homeExists ? QFileInfo(home.path()).canonicalFilePath() : QDir::rootPath();
+    if (!homeExists)
+        QVERIFY(home.remove());
     const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
     const QFileInfo probe(kProbe);
     const EnvironmentValue pathValue(
@@ -205,7 +212,7 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     QCOMPARE(got.value(QStringLiteral("SigBlk")), kNothingIgnored);
     QCOMPARE(got.value(QStringLiteral("sid")), got.value(QStringLiteral("pid")));
     QVERIFY(got.value(QStringLiteral("sid")) != QString::number(::getsid(0)));
-    QCOMPARE(got.value(QStringLiteral("cwd")), QFileInfo(home.path()).canonicalFilePath());
+    QCOMPARE(got.value(QStringLiteral("cwd")), expectedFolder);
     QTRY_VERIFY(noChildLeft());
 }
 
