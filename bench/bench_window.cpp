@@ -26,6 +26,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char **environ;
 
@@ -209,11 +210,14 @@ void WindowDeleteConfirmed(benchmark::State &state)
 }
 
 // The launches run in a process that shows the full list, so that every start works from the
-// same address space. A timed launch is the start and the reap of the started process: by the
-// launcher through the event loop, by waitpid for the floors; the time the process runs is not
-// timed. Each benchmark iteration times a batch of launches one by one and reports their median,
-// so that a launch held up by the machine's other jobs does not weigh in; figure and floors are
-// counted alike.
+// same address space. A launch is timed from the call until it returns, the started process
+// reaped outside the timed part (the figures of earlier runs are of this kind), and also with the
+// reap timed: by the launcher through the event loop, by waitpid for the floor; the time the
+// process runs is never timed. Each launch is followed by the floor, a posix_spawn of the same
+// program, so that figure and floor meet the shared machine in the same state. Each benchmark
+// iteration is a batch of such pairs and reports the median launch of the batch; the counters
+// "reaped", "floor" and "floorReaped" carry the other medians, so that a launch held up by the
+// machine's other jobs does not weigh in.
 std::unique_ptr<BenchWindow> g_launchWindow;
 
 BenchWindow &launchWindow()
@@ -252,27 +256,77 @@ void reapOne()
     while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) { }
 }
 
+using LaunchClock = std::chrono::steady_clock;
+
+struct LaunchTimes
+{
+    double start; // until the start returned
+    double reaped; // the same and the reap
+};
+
+template <typename Start, typename Reap>
+LaunchTimes timeOneLaunch(Start start, Reap reap, bool *started)
+{
+    const LaunchClock::time_point begun = LaunchClock::now();
+    *started = start();
+    const LaunchClock::time_point returned = LaunchClock::now();
+    waitForEnd();
+    const LaunchClock::time_point ended = LaunchClock::now();
+    reap();
+    const LaunchClock::time_point reaped = LaunchClock::now();
+    using Seconds = std::chrono::duration<double>;
+    return { Seconds(returned - begun).count(),
+        Seconds((returned - begun) + (reaped - ended)).count() };
+}
+
+bool spawnTrue()
+{
+    static char program[] = "/bin/true";
+    static char *argv[] = { program, nullptr };
+    pid_t pid = 0;
+    return ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0;
+}
+
+template <typename Values> double median(Values values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 template <typename Start, typename Reap>
 void timeLaunches(benchmark::State &state, Start start, Reap reap)
 {
-    using Clock = std::chrono::steady_clock;
     constexpr int kBatch = 31;
+    std::vector<double> reaped;
+    std::vector<double> floor;
+    std::vector<double> floorReaped;
     for (auto _ : state) {
-        std::array<double, kBatch> seconds {};
-        for (double &each : seconds) {
-            const Clock::time_point started = Clock::now();
-            if (!start())
+        std::array<LaunchTimes, kBatch> launches {};
+        std::array<LaunchTimes, kBatch> floors {};
+        for (int i = 0; i < kBatch; ++i) {
+            bool started = false;
+            launches[i] = timeOneLaunch(start, reap, &started);
+            if (!started)
                 state.SkipWithError("the start failed");
-            const Clock::time_point returned = Clock::now();
-            waitForEnd();
-            const Clock::time_point ended = Clock::now();
-            reap();
-            const Clock::time_point reaped = Clock::now();
-            each = std::chrono::duration<double>((returned - started) + (reaped - ended)).count();
+            floors[i] = timeOneLaunch(spawnTrue, reapOne, &started);
+            if (!started)
+                state.SkipWithError("posix_spawn failed");
         }
-        std::nth_element(seconds.begin(), seconds.begin() + kBatch / 2, seconds.end());
-        state.SetIterationTime(seconds[kBatch / 2]);
+        auto medianOf
+            = [](const std::array<LaunchTimes, kBatch> &times, double LaunchTimes::*part) {
+                  std::array<double, kBatch> values {};
+                  for (int i = 0; i < kBatch; ++i)
+                      values[i] = times[i].*part;
+                  return median(values);
+              };
+        state.SetIterationTime(medianOf(launches, &LaunchTimes::start));
+        reaped.push_back(medianOf(launches, &LaunchTimes::reaped));
+        floor.push_back(medianOf(floors, &LaunchTimes::start));
+        floorReaped.push_back(medianOf(floors, &LaunchTimes::reaped));
     }
+    state.counters["reaped"] = median(reaped);
+    state.counters["floor"] = median(floor);
+    state.counters["floorReaped"] = median(floorReaped);
 }
 
 void LaunchSlot(benchmark::State &state)
@@ -283,16 +337,19 @@ void LaunchSlot(benchmark::State &state)
 }
 
 // The same click with the recording launcher: the window's and the store's own part of a launch.
+std::unique_ptr<BenchWindow> g_noProcessWindow;
+
 void LaunchSlotNoProcess(benchmark::State &state)
 {
     launchWindow();
-    static BenchWindow window([] {
+    if (!g_noProcessWindow) {
         QStringList lines = lists().a;
         lines[0] = QStringLiteral("True,/bin/true");
-        return lines;
-    }());
+        g_noProcessWindow = std::make_unique<BenchWindow>(lines);
+    }
     timeLaunches(
-        state, [] { return window.form->LaunchSlotClick(1), true; }, [] {});
+        state, [] { return g_noProcessWindow->form->LaunchSlotClick(1), true; },
+        [] { QCoreApplication::processEvents(); });
 }
 
 void LauncherStart(benchmark::State &state)
@@ -315,20 +372,6 @@ void FloorStartDetached(benchmark::State &state)
     launchWindow();
     timeLaunches(
         state, [] { return QProcess::startDetached(QStringLiteral("/bin/true"), {}); }, reapOne);
-}
-
-void FloorPosixSpawn(benchmark::State &state)
-{
-    launchWindow();
-    static char program[] = "/bin/true";
-    static char *argv[] = { program, nullptr };
-    timeLaunches(
-        state,
-        [] {
-            pid_t pid = 0;
-            return ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0;
-        },
-        reapOne);
 }
 
 } // namespace
@@ -371,7 +414,6 @@ int main(int argc, char **argv)
     launches(benchmark::RegisterBenchmark("LaunchSlotNoProcess", LaunchSlotNoProcess));
     launches(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
     launches(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
-    launches(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
 
     const int result = runWithRatios(argc, argv,
         {
@@ -393,17 +435,20 @@ int main(int argc, char **argv)
                 "confirmed delete in the middle, then its refresh" },
             { "WindowMoveUp", {}, 0, "", 1e-3 },
             { "WindowMoveDown", {}, 0, "", 1e-3 },
-            { "LaunchSlot", { "FloorPosixSpawn" }, 2.0,
-                "slot 1 through SplitEntry and the real launcher, reaped" },
-            { "LauncherStart", { "FloorPosixSpawn" }, 0,
-                "the launcher alone: attributes, file actions, pidfd, reap" },
-            { "LaunchSlotNoProcess", { "FloorPosixSpawn" }, 0,
+            { "LaunchSlot", { "LaunchSlot:floor" }, 2.0,
+                "slot 1 through SplitEntry and the real launcher, until it returns" },
+            { "LaunchSlot:reaped", { "LaunchSlot:floorReaped" }, 0,
+                "the same with the reaps timed on both sides" },
+            { "LauncherStart", { "LauncherStart:floor" }, 0, "the launcher alone" },
+            { "LauncherStart:reaped", { "LauncherStart:floorReaped" }, 0,
+                "the launcher alone, with the reaps timed" },
+            { "LaunchSlotNoProcess", { "LaunchSlotNoProcess:floor" }, 0,
                 "the click without a process: selection, SplitEntry" },
-            { "LaunchSlot", { "FloorStartDetached" }, 0,
-                "against the start the launcher used before" },
-            { "FloorStartDetached", { "FloorPosixSpawn" }, 0,
-                "Qt 6.4's detached start against the physical floor" },
+            { "FloorStartDetached", { "FloorStartDetached:floor" }, 0,
+                "Qt 6.4's detached start, what the launcher used before" },
         });
-    g_launchWindow.reset(); // while the application still exists
+    // While the application still exists.
+    g_noProcessWindow.reset();
+    g_launchWindow.reset();
     return result;
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,9 +44,13 @@ QByteArray programPath(const QString &program)
 // be entered, which would otherwise make every start fail.
 QByteArray workingFolder()
 {
-    const QFileInfo home(QDir::homePath());
-    return QFile::encodeName(
-        home.isDir() && home.isExecutable() ? home.filePath() : QDir::rootPath());
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    struct stat info
+    {
+    };
+    const bool enterable = ::stat(home.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(home.constData(), X_OK) == 0;
+    return enterable ? home : QByteArrayLiteral("/");
 }
 
 // Returns 0 with the new process' id in \a pid, or the system's error number.
