@@ -3,8 +3,8 @@
 // layout, the repaint) have been handled, as a user waits for them. The store's own save and
 // full load run in the same program as the floor of the list-wide steps. A refresh reads back
 // only the ten lines it captions from (it counts the rest), so a second line sets each of those
-// steps against the store steps it takes itself. A bare QProcess::startDetached and a
-// posix_spawn from the same process are the floors of a launch.
+// steps against the store steps it takes itself. A posix_spawn and its reap from the same
+// process are the floor of a launch; Qt's QProcess::startDetached is measured beside it.
 
 #include "benchlist.h"
 #include "fakeservices.h"
@@ -19,10 +19,14 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <memory>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <vector>
 
 extern char **environ;
 
@@ -205,9 +209,15 @@ void WindowDeleteConfirmed(benchmark::State &state)
     }
 }
 
-// The launches run in a process that shows the full list, so that every fork copies the same
-// address space. The launched processes come back to this process (a subreaper) and are reaped
-// outside the timed part.
+// The launches run in a process that shows the full list, so that every start works from the
+// same address space. A launch is timed from the call until it returns, the started process
+// reaped outside the timed part (the figures of earlier runs are of this kind), and also with the
+// reap timed: by the launcher through the event loop, by waitpid for the floor; the time the
+// process runs is never timed. Each launch is followed by the floor, a posix_spawn of the same
+// program, so that figure and floor meet the shared machine in the same state. Each benchmark
+// iteration is a batch of such pairs and reports the median launch of the batch; the counters
+// "reaped", "floor" and "floorReaped" carry the other medians, so that a launch held up by the
+// machine's other jobs does not weigh in.
 std::unique_ptr<BenchWindow> g_launchWindow;
 
 BenchWindow &launchWindow()
@@ -220,49 +230,148 @@ BenchWindow &launchWindow()
     return *g_launchWindow;
 }
 
+// Waits until the child of this process has ended, leaving it to be reaped.
+void waitForEnd()
+{
+    siginfo_t info {};
+    while (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) { }
+}
+
+bool noChildLeft()
+{
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+}
+
+// The launcher reaps what it started once the event loop sees the end.
+void runUntilReaped()
+{
+    while (!noChildLeft())
+        QCoreApplication::processEvents();
+}
+
 void reapOne()
 {
     int status = 0;
     while (::waitpid(-1, &status, 0) < 0 && errno == EINTR) { }
 }
 
+using LaunchClock = std::chrono::steady_clock;
+
+struct LaunchTimes
+{
+    double start; // until the start returned
+    double reaped; // the same and the reap
+};
+
+template <typename Start, typename Reap>
+LaunchTimes timeOneLaunch(Start start, Reap reap, bool *started)
+{
+    const LaunchClock::time_point begun = LaunchClock::now();
+    *started = start();
+    const LaunchClock::time_point returned = LaunchClock::now();
+    waitForEnd();
+    const LaunchClock::time_point ended = LaunchClock::now();
+    reap();
+    const LaunchClock::time_point reaped = LaunchClock::now();
+    using Seconds = std::chrono::duration<double>;
+    return { Seconds(returned - begun).count(),
+        Seconds((returned - begun) + (reaped - ended)).count() };
+}
+
+bool spawnTrue()
+{
+    static char program[] = "/bin/true";
+    static char *argv[] = { program, nullptr };
+    pid_t pid = 0;
+    return ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0;
+}
+
+template <typename Values> double median(Values values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+template <typename Start, typename Reap>
+void timeLaunches(benchmark::State &state, Start start, Reap reap)
+{
+    constexpr int kBatch = 31;
+    std::vector<double> reaped;
+    std::vector<double> floor;
+    std::vector<double> floorReaped;
+    for (auto _ : state) {
+        std::array<LaunchTimes, kBatch> launches {};
+        std::array<LaunchTimes, kBatch> floors {};
+        for (int i = 0; i < kBatch; ++i) {
+            bool started = false;
+            launches[i] = timeOneLaunch(start, reap, &started);
+            if (!started)
+                state.SkipWithError("the start failed");
+            floors[i] = timeOneLaunch(spawnTrue, reapOne, &started);
+            if (!started)
+                state.SkipWithError("posix_spawn failed");
+        }
+        auto medianOf
+            = [](const std::array<LaunchTimes, kBatch> &times, double LaunchTimes::*part) {
+                  std::array<double, kBatch> values {};
+                  for (int i = 0; i < kBatch; ++i)
+                      values[i] = times[i].*part;
+                  return median(values);
+              };
+        state.SetIterationTime(medianOf(launches, &LaunchTimes::start));
+        reaped.push_back(medianOf(launches, &LaunchTimes::reaped));
+        floor.push_back(medianOf(floors, &LaunchTimes::start));
+        floorReaped.push_back(medianOf(floors, &LaunchTimes::reaped));
+    }
+    state.counters["reaped"] = median(reaped);
+    state.counters["floor"] = median(floor);
+    state.counters["floorReaped"] = median(floorReaped);
+}
+
 void LaunchSlot(benchmark::State &state)
 {
     BenchWindow &window = launchWindow();
-    for (auto _ : state) {
-        window.form->LaunchSlotClick(1);
-        state.PauseTiming();
-        reapOne();
-        state.ResumeTiming();
-    }
+    timeLaunches(
+        state, [&window] { return window.form->LaunchSlotClick(1), true; }, runUntilReaped);
 }
 
+// The same click with the recording launcher: the window's and the store's own part of a launch.
+std::unique_ptr<BenchWindow> g_noProcessWindow;
+
+void LaunchSlotNoProcess(benchmark::State &state)
+{
+    launchWindow();
+    if (!g_noProcessWindow) {
+        QStringList lines = lists().a;
+        lines[0] = QStringLiteral("True,/bin/true");
+        g_noProcessWindow = std::make_unique<BenchWindow>(lines);
+    }
+    timeLaunches(
+        state, [] { return g_noProcessWindow->form->LaunchSlotClick(1), true; },
+        [] { QCoreApplication::processEvents(); });
+}
+
+void LauncherStart(benchmark::State &state)
+{
+    launchWindow();
+    QtLauncher launcher;
+    timeLaunches(
+        state,
+        [&launcher] {
+            QString why;
+            return launcher.start(QStringLiteral("/bin/true"), &why);
+        },
+        runUntilReaped);
+}
+
+// What the launcher used before: Qt 6.4 forks twice and waits for the exec. The grandchild comes
+// back to this process (a subreaper).
 void FloorStartDetached(benchmark::State &state)
 {
     launchWindow();
-    for (auto _ : state) {
-        if (!QProcess::startDetached(QStringLiteral("/bin/true"), {}))
-            state.SkipWithError("startDetached failed");
-        state.PauseTiming();
-        reapOne();
-        state.ResumeTiming();
-    }
-}
-
-void FloorPosixSpawn(benchmark::State &state)
-{
-    launchWindow();
-    char program[] = "/bin/true";
-    char *argv[] = { program, nullptr };
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
-            state.SkipWithError("posix_spawn failed");
-        state.PauseTiming();
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        state.ResumeTiming();
-    }
+    timeLaunches(
+        state, [] { return QProcess::startDetached(QStringLiteral("/bin/true"), {}); }, reapOne);
 }
 
 } // namespace
@@ -297,9 +406,14 @@ int main(int argc, char **argv)
     us(benchmark::RegisterBenchmark("WindowMoveUp", WindowMoveUp));
     us(benchmark::RegisterBenchmark("WindowMoveDown", WindowMoveDown));
     ms(benchmark::RegisterBenchmark("WindowDeleteConfirmed", WindowDeleteConfirmed));
-    us(benchmark::RegisterBenchmark("LaunchSlot", LaunchSlot));
-    us(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
-    us(benchmark::RegisterBenchmark("FloorPosixSpawn", FloorPosixSpawn));
+    auto launches = [](benchmark::internal::Benchmark *b) {
+        // Each iteration is a batch of launches: a fixed number keeps a repetition under a second.
+        b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(16);
+    };
+    launches(benchmark::RegisterBenchmark("LaunchSlot", LaunchSlot));
+    launches(benchmark::RegisterBenchmark("LaunchSlotNoProcess", LaunchSlotNoProcess));
+    launches(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
+    launches(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
 
     const int result = runWithRatios(argc, argv,
         {
@@ -321,12 +435,20 @@ int main(int argc, char **argv)
                 "confirmed delete in the middle, then its refresh" },
             { "WindowMoveUp", {}, 0, "", 1e-3 },
             { "WindowMoveDown", {}, 0, "", 1e-3 },
-            { "LaunchSlot", { "FloorStartDetached" }, 1.2,
-                "slot 1 through SplitEntry and the real launcher" },
-            { "FloorStartDetached", { "FloorPosixSpawn" }, 0,
-                "the toolkit's detached start against the physical floor" },
-            { "LaunchSlot", { "FloorPosixSpawn" }, 0, "" },
+            { "LaunchSlot", { "LaunchSlot:floor" }, 2.0,
+                "slot 1 through SplitEntry and the real launcher, until it returns" },
+            { "LaunchSlot:reaped", { "LaunchSlot:floorReaped" }, 0,
+                "the same with the reaps timed on both sides" },
+            { "LauncherStart", { "LauncherStart:floor" }, 0, "the launcher alone" },
+            { "LauncherStart:reaped", { "LauncherStart:floorReaped" }, 0,
+                "the launcher alone, with the reaps timed" },
+            { "LaunchSlotNoProcess", { "LaunchSlotNoProcess:floor" }, 0,
+                "the click without a process: selection, SplitEntry" },
+            { "FloorStartDetached", { "FloorStartDetached:floor" }, 0,
+                "Qt 6.4's detached start, what the launcher used before" },
         });
-    g_launchWindow.reset(); // while the application still exists
+    // While the application still exists.
+    g_noProcessWindow.reset();
+    g_launchWindow.reset();
     return result;
 }

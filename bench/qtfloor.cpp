@@ -1,10 +1,15 @@
 // qtfloor: the toolkit floor of the start-up and idle benches. A Qt Widgets window of the
 // launcher's collapsed size with the same kinds of controls (18 push buttons, 3 labels,
-// 3 line edits, a list view on a string list model, a menu bar with two menus) and nothing of
-// the launcher itself. With --tick a one-second timer rewrites the window title as a clock,
-// which is the least a caption clock can cost.
+// 3 line edits, a list view, a menu bar with two menus) and nothing of the launcher itself.
+// The list view shows the lines of the file given with --lines FILE (none without it) through
+// the least a list can cost in Qt: a model over the file's bytes and the offsets of its lines,
+// a string made in data() only for a row the view asks for, uniform item sizes and per-pixel
+// scrolling. With --tick a one-second timer rewrites the window title as a clock, which is the
+// least a caption clock can cost.
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,13 +18,65 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringListModel>
 #include <QTimer>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The lines of a file as its bytes and where each line starts; a row becomes a string only when
+// the view asks for it.
+class LineModel : public QAbstractListModel
+{
+public:
+    LineModel(const QString &path, QObject *parent)
+        : QAbstractListModel(parent)
+    {
+        QFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::ReadOnly))
+            m_bytes = file.readAll();
+        const char *begin = m_bytes.constData();
+        const char *end = begin + m_bytes.size();
+        for (const char *line = begin; line < end;) {
+            m_starts.push_back(quint32(line - begin));
+            const void *lf = std::memchr(line, '\n', end - line);
+            line = lf ? static_cast<const char *>(lf) + 1 : end;
+        }
+        m_starts.push_back(quint32(m_bytes.size()));
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_starts.size()) - 1;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const qsizetype start = m_starts[index.row()];
+        qsizetype end = m_starts[index.row() + 1];
+        while (end > start && (m_bytes[end - 1] == '\n' || m_bytes[end - 1] == '\r'))
+            --end;
+        return QString::fromUtf8(m_bytes.constData() + start, end - start);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::vector<quint32> m_starts; // one more than the lines: the end of the last
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool tick = app.arguments().contains(QStringLiteral("--tick"));
+    const QStringList arguments = app.arguments();
+    const bool tick = arguments.contains(QStringLiteral("--tick"));
+    const qsizetype lines = arguments.indexOf(QStringLiteral("--lines"));
+    const QString listPath
+        = lines > 0 && lines + 1 < arguments.size() ? arguments.at(lines + 1) : QString();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("qtfloor"));
@@ -46,8 +103,9 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 3; ++i)
         (new QLineEdit(client))->setGeometry(8 + i * 100, 264, 81, 19);
     auto *list = new QListView(client);
-    list->setModel(new QStringListModel(list));
+    list->setModel(new LineModel(listPath, list));
     list->setUniformItemSizes(true);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list->setGeometry(8, 160, 465, 56);
 
     QTimer timer;

@@ -2,7 +2,8 @@
 
 // Runs the registered benchmarks and then prints each figure against its floor, both from the
 // same run. A figure is the median of the repetitions when there are several, else the single
-// result; a floor may be the sum of several benchmarks.
+// result; a floor may be the sum of several benchmarks, or a counter that a benchmark measured
+// beside its own figure ("name:counter", in seconds).
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,14 @@ public:
             const double secondsEach
                 = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name != "median")
-                    continue;
-                m_median[name] = secondsEach;
-            } else {
-                m_single[name] = secondsEach;
-            }
+            std::map<std::string, double> &kept
+                = run.run_type == Run::RT_Aggregate ? m_median : m_single;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            kept[name] = secondsEach;
+            // A counter of a benchmark, in seconds, is a figure of its own: "name:counter".
+            for (const auto &[counter, value] : run.counters)
+                kept[name + ':' + counter] = value.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

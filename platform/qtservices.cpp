@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
-#include <QProcess>
 
 namespace vantrel {
 
@@ -30,24 +29,6 @@ int QtDialogs::show(const QString &text, int flags, const QString &title)
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return MsgBox::AnswerOk;
-}
-
-bool QtLauncher::start(const QString &commandLine, QString *why)
-{
-    // Split the way desktop launchers quote, and never hand the line to a shell.
-    QStringList arguments = QProcess::splitCommand(commandLine);
-    if (arguments.isEmpty()) {
-        *why = QStringLiteral("the command line is empty");
-        return false;
-    }
-    QProcess process;
-    process.setProgram(arguments.takeFirst());
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (process.startDetached())
-        return true;
-    *why = process.errorString();
-    return false;
 }
 
 bool QtClipboard::replaceText(const QString &text, QString *why)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qtlauncher.h"
 #include "services.h"
 
 namespace vantrel {
@@ -16,12 +17,6 @@ class QtDialogs : public Dialogs
 {
 public:
     int show(const QString &text, int flags, const QString &title) override;
-};
-
-class QtLauncher : public Launcher
-{
-public:
-    bool start(const QString &commandLine, QString *why) override;
 };
 
 class QtClipboard : public Clipboard

@@ -1,0 +1,294 @@
+// The real launcher, started from this process: what a started program is given (descriptors,
+// signals, session, working folder), that every started process is reaped and takes no
+// descriptor with it, and the reasons a start fails.
+
+#include "qtlauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vantrel;
+
+namespace {
+
+const QString kProbe = QStringLiteral(VANTREL_LAUNCHPROBE);
+const QString kNothingIgnored = QStringLiteral("0000000000000000");
+
+// What launchprobe wrote, by key; the descriptors sorted.
+QMap<QString, QString> readRecord(const QString &path)
+{
+    QFile file(path);
+    QMap<QString, QString> record;
+    if (!file.open(QIODevice::ReadOnly))
+        return record;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype at = line.indexOf(line.startsWith("Sig") ? ':' : '=');
+        if (at > 0)
+            record.insert(
+                QString::fromUtf8(line.left(at)), QString::fromUtf8(line.mid(at + 1)).trimmed());
+    }
+    QStringList fds = record.value(QStringLiteral("fds")).split(u' ', Qt::SkipEmptyParts);
+    std::sort(fds.begin(), fds.end(),
+        [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    record.insert(QStringLiteral("fds"), fds.join(u' '));
+    return record;
+}
+
+QString ownStatusLine(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return QString::fromUtf8(line.mid(qstrlen(key) + 1)).trimmed();
+    }
+    return {};
+}
+
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// True once this process has no child at all, running or ended and not reaped.
+bool noChildLeft()
+{
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+}
+
+QString quoted(const QString &path)
+{
+    return u'"' + path + u'"';
+}
+
+// What a program started from a script with "&" inherits: an open pipe, SIGINT and SIGQUIT
+// ignored; and a signal blocked, as a program may block one around its own work. Undone when
+// the test ends, however it ends.
+class InheritedState
+{
+public:
+    InheritedState()
+    {
+        if (::pipe(pipe) != 0)
+            pipe[0] = pipe[1] = -1;
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGINT, &ignore, &oldInt);
+        ::sigaction(SIGQUIT, &ignore, &oldQuit);
+        sigset_t usr1;
+        sigemptyset(&usr1);
+        sigaddset(&usr1, SIGUSR1);
+        ::sigprocmask(SIG_BLOCK, &usr1, &oldMask);
+    }
+    ~InheritedState()
+    {
+        ::sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+        ::sigaction(SIGQUIT, &oldQuit, nullptr);
+        ::sigaction(SIGINT, &oldInt, nullptr);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    }
+    int pipe[2];
+
+private:
+    struct sigaction oldInt
+    {
+    };
+    struct sigaction oldQuit
+    {
+    };
+    sigset_t oldMask {};
+};
+
+class EnvironmentValue
+{
+public:
+    EnvironmentValue(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+} // namespace
+
+class TestLauncher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startedProgramGetsNothingOfOurs_data();
+    void startedProgramGetsNothingOfOurs();
+    void thousandLaunchesLeaveNothingBehind();
+    void reapedWhenNoDescriptorIsFree();
+    void failureGivesTheReason_data();
+    void failureGivesTheReason();
+};
+
+void TestLauncher::startedProgramGetsNothingOfOurs_data()
+{
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<bool>("homeExists");
+    QTest::newRow("absolute path") << "absolute" << true;
+    QTest::newRow("name on PATH") << "path" << true;
+    QTest::newRow("relative to our working folder") << "relative" << true;
+    QTest::newRow("home folder gone: the root") << "absolute" << false;
+}
+
+void TestLauncher::startedProgramGetsNothingOfOurs()
+{
+    QFETCH(QString, found);
+    QFETCH(bool, homeExists);
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/home of a user-XXXXXX"));
+    QTemporaryDir records;
+    QVERIFY(home.isValid() && records.isValid());
+    const QString expectedFolder
+        = homeExists ? QFileInfo(home.path()).canonicalFilePath() : QDir::rootPath();
+    if (!homeExists)
+        QVERIFY(home.remove());
+    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    const QFileInfo probe(kProbe);
+    const EnvironmentValue pathValue(
+        "PATH", QFile::encodeName(probe.path()) + ':' + qgetenv("PATH"));
+    const QString ownFolder = QDir::currentPath();
+    const auto backHome = qScopeGuard([&ownFolder] { QDir::setCurrent(ownFolder); });
+
+    QString program = kProbe;
+    if (found == QLatin1String("path")) {
+        program = probe.fileName();
+    } else if (found == QLatin1String("relative")) {
+        QVERIFY(QDir::setCurrent(probe.path() + QStringLiteral("/..")));
+        program = probe.dir().dirName() + u'/' + probe.fileName();
+    }
+    const QString record = records.filePath(QStringLiteral("record"));
+
+    QtLauncher launcher;
+    {
+        const InheritedState inherited;
+        QVERIFY(inherited.pipe[0] > 2);
+        QVERIFY(ownStatusLine("SigIgn:") != kNothingIgnored);
+        QVERIFY(ownStatusLine("SigBlk:") != kNothingIgnored);
+        QString why;
+        QVERIFY2(launcher.start(quoted(program) + u' ' + quoted(record), &why), qPrintable(why));
+    }
+    QTRY_VERIFY(QFile::exists(record));
+
+    const QMap<QString, QString> got = readRecord(record);
+    QCOMPARE(got.value(QStringLiteral("fds")), QStringLiteral("0 1 2"));
+    QCOMPARE(got.value(QStringLiteral("stdin")), QStringLiteral("/dev/null"));
+    QCOMPARE(got.value(QStringLiteral("SigIgn")), kNothingIgnored);
+    QCOMPARE(got.value(QStringLiteral("SigBlk")), kNothingIgnored);
+    QCOMPARE(got.value(QStringLiteral("sid")), got.value(QStringLiteral("pid")));
+    QVERIFY(got.value(QStringLiteral("sid")) != QString::number(::getsid(0)));
+    QCOMPARE(got.value(QStringLiteral("cwd")), expectedFolder);
+    QTRY_VERIFY(noChildLeft());
+}
+
+void TestLauncher::thousandLaunchesLeaveNothingBehind()
+{
+    QtLauncher launcher;
+    const int before = openDescriptors();
+    int started = 0;
+    for (int i = 0; i < 1000; ++i) {
+        QString why;
+        started += launcher.start(QStringLiteral("/bin/true"), &why) ? 1 : 0;
+    }
+    QCOMPARE(started, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 30000);
+    QCOMPARE(openDescriptors(), before);
+}
+
+// With every descriptor taken, the process still starts and is still reaped.
+void TestLauncher::reapedWhenNoDescriptorIsFree()
+{
+    QTemporaryDir records;
+    QVERIFY(records.isValid());
+    const QString record = records.filePath(QStringLiteral("record"));
+    QtLauncher launcher;
+
+    rlimit old {};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &old) == 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 256);
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    QList<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.append(fd);
+    const int full = errno;
+    QString why;
+    const bool started = launcher.start(quoted(kProbe) + u' ' + quoted(record), &why);
+    for (const int fd : std::as_const(taken))
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+
+    QCOMPARE(full, EMFILE);
+    QVERIFY2(started, qPrintable(why));
+    QTRY_VERIFY(QFile::exists(record));
+    QCOMPARE(readRecord(record).value(QStringLiteral("fds")), QStringLiteral("0 1 2"));
+    QTRY_VERIFY(noChildLeft());
+}
+
+void TestLauncher::failureGivesTheReason_data()
+{
+    QTest::addColumn<QString>("commandLine"); // %1 is a folder of the test's own
+    QTest::addColumn<QString>("reason");
+    const QString empty = QStringLiteral("the command line is empty");
+    QTest::newRow("empty line") << "" << empty;
+    QTest::newRow("blanks only") << "   " << empty;
+    QTest::newRow("unknown name") << "vantrel-no-such-program --flag" << qt_error_string(ENOENT);
+    QTest::newRow("missing path") << "%1/missing/tool" << qt_error_string(ENOENT);
+    QTest::newRow("file not executable") << "%1/notes.txt" << qt_error_string(EACCES);
+    QTest::newRow("a folder") << "%1" << qt_error_string(EACCES);
+}
+
+void TestLauncher::failureGivesTheReason()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("echo no\n") > 0);
+    notes.close();
+
+    QtLauncher launcher;
+    QString why;
+    QVERIFY(!launcher.start(commandLine.replace(QLatin1String("%1"), folder.path()), &why));
+    QCOMPARE(why, reason);
+    QVERIFY(noChildLeft());
+}
+
+QTEST_GUILESS_MAIN(TestLauncher)
+#include "tst_launcher.moc"
