@@ -52,17 +52,8 @@ pass "moved in the window only"
 check "File opens its menu at the menu bar's lower edge"
 e2e_geometry
 main_y=$E2E_Y
-xdotool mousemove --window "$E2E_WIN" 12 $((E2E_MENU_H / 2)) click 1
-popup=""
-e2e_popup_shown()
-{
-    local window
-    for window in $(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null); do
-        [ "$window" = "$E2E_WIN" ] || { popup=$window; return 0; }
-    done
-    return 1
-}
-e2e_wait_for "$E2E_WAIT" "the File menu to open" e2e_popup_shown
+e2e_open_file_menu
+popup=$E2E_POPUP
 e2e_geometry "$popup"
 [ $((E2E_Y - main_y)) -eq "$E2E_MENU_H" ] \
     || fail "the menu opens $((E2E_Y - main_y)) pixels below the window's top, the menu bar is taken as $E2E_MENU_H"

@@ -51,17 +51,8 @@ e2e_file_is "$E2E_LIST" "Three,/usr/bin/true" "Four,/usr/bin/touch $marker" \
 pass "as the other program wrote it"
 
 check "File > Exit ends with status 0 and keeps the new list"
-xdotool mousemove --window "$E2E_WIN" 12 $((E2E_MENU_H / 2)) click 1
-popup=""
-e2e_popup_shown()
-{
-    local window
-    for window in $(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null); do
-        [ "$window" = "$E2E_WIN" ] || { popup=$window; return 0; }
-    done
-    return 1
-}
-e2e_wait_for "$E2E_WAIT" "the File menu to open" e2e_popup_shown
+e2e_open_file_menu
+popup=$E2E_POPUP
 e2e_geometry "$popup"
 xdotool mousemove --window "$popup" $((E2E_W / 2)) $((E2E_H / 2)) click 1
 e2e_wait_exit

@@ -282,6 +282,39 @@ e2e_find_visible()
     xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
 }
 
+# Waits until the program shows a message box titled "Vantrel" and no main window beside it, as
+# when start-up fails; sets E2E_BOX.
+e2e_wait_failure_box()
+{
+    E2E_BOX=""
+    e2e_box_shown()
+    {
+        e2e_running || fail "the program ended without a message box"
+        E2E_BOX=$(e2e_find_visible --name '^Vantrel$')
+        [ -n "$E2E_BOX" ]
+    }
+    e2e_wait_for "$E2E_WAIT" "the message box" e2e_box_shown
+    local visible
+    visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | sort -u || true)
+    [ "$visible" = "$E2E_BOX" ] || fail "besides the box, windows $visible show"
+}
+
+# Clicks File in the main window's menu bar and waits for its menu; sets E2E_POPUP.
+e2e_open_file_menu()
+{
+    xdotool mousemove --window "$E2E_WIN" 12 $((E2E_MENU_H / 2)) click 1
+    E2E_POPUP=""
+    e2e_popup_shown()
+    {
+        local window
+        for window in $(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null); do
+            [ "$window" = "$E2E_WIN" ] || { E2E_POPUP=$window; return 0; }
+        done
+        return 1
+    }
+    e2e_wait_for "$E2E_WAIT" "the File menu to open" e2e_popup_shown
+}
+
 # Waits until the main window maps; sets E2E_WIN and the window's geometry (E2E_X, E2E_Y, E2E_W,
 # E2E_H) and E2E_MENU_H, the height of the menu bar.
 e2e_wait_window()

@@ -14,16 +14,8 @@ cp -p "$E2E_LIST" "$E2E_TMP/list-before"
 e2e_start_program
 
 check "a message box titled \"Vantrel\" shows"
-box=""
-e2e_box_shown()
-{
-    e2e_running || fail "the program ended without a message box"
-    box=$(e2e_find_visible --name '^Vantrel$')
-    [ -n "$box" ]
-}
-e2e_wait_for "$E2E_WAIT" "the message box" e2e_box_shown
-visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | sort -u || true)
-[ "$visible" = "$box" ] || fail "besides the box, windows $visible show"
+e2e_wait_failure_box
+box=$E2E_BOX
 pass "box $box, and no main window"
 
 check "the failure names the list file on stderr"

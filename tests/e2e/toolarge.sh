@@ -12,16 +12,8 @@ truncate -s 200GB "$E2E_LIST" || fail "this file system cannot hold a sparse fil
 e2e_start_program
 
 check "a message box titled \"Vantrel\" shows, and no main window"
-box=""
-e2e_box_shown()
-{
-    e2e_running || fail "the program ended without a message box"
-    box=$(e2e_find_visible --name '^Vantrel$')
-    [ -n "$box" ]
-}
-e2e_wait_for "$E2E_WAIT" "the message box" e2e_box_shown
-visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | sort -u || true)
-[ "$visible" = "$box" ] || fail "besides the box, windows $visible show"
+e2e_wait_failure_box
+box=$E2E_BOX
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$E2E_PID/status")
 [ "$rss" -lt 200000 ] || fail "the program holds $rss kB"
 pass "box $box, $rss kB resident"
