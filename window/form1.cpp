@@ -1,8 +1,8 @@
 #include "form1.h"
 
 #include "captionclock.h"
-#include "entrydelegate.h"
 #include "clientarea.h"
+#include "entrydelegate.h"
 #include "helptexts.h"
 #include "icon.h"
 #include "launchbutton.h"
