@@ -3,8 +3,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vantrel {
@@ -13,22 +20,58 @@ namespace {
 
 constexpr char kComeForward[] = "come forward\n";
 constexpr int kConnectMs = 2000;
+constexpr int kBacklog = 50;
 
-// Asks the holder of \a name to come forward. False when nothing listens there.
-bool askHolder(const QString &name)
+// The abstract address of \a name: a null byte, then the name without a terminator. False when
+// the name does not fit.
+bool abstractAddress(const QString &name, sockaddr_un *address, socklen_t *length)
 {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(name, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(kConnectMs))
+    const QByteArray encoded = QFile::encodeName(name);
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (size_t(encoded.size()) + 1 > sizeof address->sun_path)
         return false;
-    socket.write(kComeForward);
-    socket.waitForBytesWritten(kConnectMs);
-    socket.disconnectFromServer();
+    std::memcpy(address->sun_path + 1, encoded.constData(), size_t(encoded.size()));
+    *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(encoded.size()));
+    return true;
+}
+
+// Asks the holder of \a address to come forward. False when nothing listens there.
+bool askHolder(const sockaddr_un &address, socklen_t length)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A holder whose queue is full is waited for as long, and no longer.
+    const timeval timeout { kConnectMs / 1000, (kConnectMs % 1000) * 1000 };
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int connected = 0;
+    do
+        connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length);
+    while (connected < 0 && errno == EINTR);
+    if (connected < 0) {
+        ::close(fd);
+        return false;
+    }
+    ::send(fd, kComeForward, sizeof kComeForward - 1, MSG_NOSIGNAL);
+    ::close(fd);
     return true;
 }
 
 } // namespace
+
+QtSingleInstance::QtSingleInstance() = default;
+
+QtSingleInstance::~QtSingleInstance()
+{
+    for (Request &request : m_requests) {
+        request.notifier.reset();
+        ::close(request.fd);
+    }
+    m_notifier.reset();
+    if (m_listening >= 0)
+        ::close(m_listening);
+}
 
 QString QtSingleInstance::socketName(const QString &programFolder)
 {
@@ -36,24 +79,38 @@ QString QtSingleInstance::socketName(const QString &programFolder)
     const QByteArray folder
         = QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(programFolder) : canonical);
     const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex();
-    // Beginning with a slash, the name is taken as it stands (Qt puts the temporary folder
-    // before any other). The user's id keeps another user from holding one's list.
+    // The user's id keeps another user from holding one's list.
     return QStringLiteral("/vantrel/%1/%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
 bool QtSingleInstance::claim(const QString &programFolder)
 {
-    const QString name = socketName(programFolder);
-    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    QObject::connect(&m_server, &QLocalServer::newConnection, [this] { requestArrived(); });
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!abstractAddress(socketName(programFolder), &address, &length))
+        return true; // no socket to be had: run alone rather than not at all
     // Two starts at once: one gets the name, the other finds it taken and asks. A holder that
     // ended between the two steps leaves the name free for another try.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (m_server.listen(name))
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0)
             return true;
-        if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-            return true; // no socket to be had: run alone rather than not at all
-        if (askHolder(name))
+        if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0) {
+            if (::listen(fd, kBacklog) != 0) {
+                ::close(fd);
+                return true;
+            }
+            m_listening = fd;
+            m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(
+                m_notifier.get(), &QSocketNotifier::activated, [this] { acceptRequests(); });
+            return true;
+        }
+        const bool taken = errno == EADDRINUSE;
+        ::close(fd);
+        if (!taken)
+            return true;
+        if (askHolder(address, length))
             return false;
     }
     return true;
@@ -64,18 +121,44 @@ void QtSingleInstance::onComeForward(std::function<void()> handler)
     m_handler = std::move(handler);
 }
 
-void QtSingleInstance::requestArrived()
+void QtSingleInstance::acceptRequests()
 {
-    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            socket->readAll();
-            if (m_handler)
-                m_handler();
-        });
+    for (;;) {
+        const int fd = ::accept4(m_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return; // none waiting, or none to be had now
+        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(
+            notifier.get(), &QSocketNotifier::activated, [this, fd] { readRequest(fd); });
+        m_requests.push_back({ fd, std::move(notifier), {} });
     }
+}
+
+// Each line a later start sends asks once; the request ends when that start closes its end.
+void QtSingleInstance::readRequest(int fd)
+{
+    const auto request = std::find_if(
+        m_requests.begin(), m_requests.end(), [fd](const Request &each) { return each.fd == fd; });
+    if (request == m_requests.end())
+        return;
+    char buffer[256];
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            request->received.append(buffer, got);
+    } while (got > 0 || (got < 0 && errno == EINTR));
+    const bool ended = got == 0 || errno != EAGAIN; // closed by the other end, or broken
+    const bool asked = request->received.contains('\n');
+    if (asked)
+        request->received.clear();
+    if (ended) {
+        // Deleted here, though it is the sender of this call: QSocketNotifier checks for that.
+        m_requests.erase(request);
+        ::close(fd);
+    }
+    if (asked && m_handler)
+        m_handler();
 }
 
 } // namespace vantrel
