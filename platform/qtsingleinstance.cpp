@@ -36,12 +36,24 @@ bool abstractAddress(const QString &name, sockaddr_un *address, socklen_t *lengt
     return true;
 }
 
-// Asks the holder of \a address to come forward. False when nothing listens there.
-bool askHolder(const sockaddr_un &address, socklen_t length)
+// An abstract name has no owner and no access rights: any local user may bind or connect to
+// it. So each end checks that the other is this user's own process.
+bool peerIsThisUser(int fd)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+        && peer.uid == ::getuid();
+}
+
+enum class Holder { None, Ours, Foreign };
+
+// Asks the holder of \a address to come forward, if it is this user's.
+Holder askHolder(const sockaddr_un &address, socklen_t length)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return Holder::None;
     // A holder whose queue is full is waited for as long, and no longer.
     const timeval timeout { kConnectMs / 1000, (kConnectMs % 1000) * 1000 };
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
@@ -51,11 +63,15 @@ bool askHolder(const sockaddr_un &address, socklen_t length)
     while (connected < 0 && errno == EINTR);
     if (connected < 0) {
         ::close(fd);
-        return false;
+        return Holder::None;
+    }
+    if (!peerIsThisUser(fd)) {
+        ::close(fd);
+        return Holder::Foreign;
     }
     ::send(fd, kComeForward, sizeof kComeForward - 1, MSG_NOSIGNAL);
     ::close(fd);
-    return true;
+    return Holder::Ours;
 }
 
 } // namespace
@@ -79,7 +95,8 @@ QString QtSingleInstance::socketName(const QString &programFolder)
     const QByteArray folder
         = QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(programFolder) : canonical);
     const QByteArray digest = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex();
-    // The user's id keeps another user from holding one's list.
+    // The user's id keeps two users of one folder apart; the peer checks keep them from
+    // answering for each other.
     return QStringLiteral("/vantrel/%1/%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
@@ -110,8 +127,14 @@ bool QtSingleInstance::claim(const QString &programFolder)
         ::close(fd);
         if (!taken)
             return true;
-        if (askHolder(address, length))
+        switch (askHolder(address, length)) {
+        case Holder::Ours:
             return false;
+        case Holder::Foreign:
+            return true; // another user's squat must not keep this user's window from opening
+        case Holder::None:
+            break;
+        }
     }
     return true;
 }
@@ -127,6 +150,10 @@ void QtSingleInstance::acceptRequests()
         const int fd = ::accept4(m_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return; // none waiting, or none to be had now
+        if (!peerIsThisUser(fd)) {
+            ::close(fd); // another user's process has nothing to ask of this window
+            continue;
+        }
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(
             notifier.get(), &QSocketNotifier::activated, [this, fd] { readRequest(fd); });
