@@ -58,10 +58,10 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     // already seen, which the content check accepts, never as an old one over unseen bytes.
     const FileFingerprint print = FileFingerprint::of(path);
     ListLines list;
-    if (m_seen && QFileInfo(path).size() == m_file.bytes.size()
-        && fileHolds(path, m_file.bytes)) {
+    if (m_seen && listFileUnchanged()) {
         // The file holds what was last read or written, as after a save: its lines are known,
-        // and the list is not read into a second copy.
+        // and the list is not read into a second copy. The fingerprint tells it, or the bytes
+        // where the fingerprint cannot.
         list = m_file;
     } else {
         QByteArray bytes;
@@ -153,7 +153,8 @@ StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
     const QString path = listFilePath();
     // A file deleted since holds nothing a save could overwrite; one changed since is left as
     // it is.
-    if (!listFileUnchanged() && FileFingerprint::of(path).exists)
+    const bool unchanged = listFileUnchanged();
+    if (!unchanged && FileFingerprint::of(path).exists)
         return StoreResult {
             QStringLiteral("Not saved: %1 was changed by another program").arg(path), true
         };
@@ -167,10 +168,12 @@ StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
         return result;
     }
 
-    // The same bytes again need no write, and no sync that the user would wait for. A file of
-    // another size cannot hold them; one of the same size is compared a block at a time, so no
-    // second copy of the list is made.
-    if (QFileInfo(path).size() == bytes.size() && fileHolds(path, bytes)) {
+    // The same bytes again need no write, and no sync that the user would wait for. The list as
+    // last read or written, in a file found unchanged, is known to be there; otherwise a file of
+    // another size cannot hold the bytes, and one of the same size is compared a block at a
+    // time, so no second copy of the list is made.
+    const bool known = m_seen && unchanged && bytes.isSharedWith(m_file.bytes);
+    if (known || (QFileInfo(path).size() == bytes.size() && fileHolds(path, bytes))) {
         removeInterruptedSave(path);
         return result;
     }
