@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Vantrel on a Wayland compositor: headless sway. The window appears with the app id of its
-# desktop entry, its title goes from "Vantrel" to the caption clock, and slot 1, pressed with
-# the keyboard (it has the focus when the window opens; a virtual keyboard from wtype presses
-# Space), starts its command.
-# The press is a key, not a pointer click: headless sway has no pointer device, and packaged
-# tools offer no virtual pointer for it.
-# Usage: sway.sh <vantrel executable>
+# desktop entry, its title goes from "Vantrel" to the caption clock, and slot 1 starts its
+# command when pressed with the keyboard (it has the focus when the window opens; a virtual
+# keyboard from wtype presses Space) and when clicked with the pointer (headless sway has no
+# pointer device: wlclick makes a virtual one for each click).
+# Usage: sway.sh <vantrel executable> <wlclick executable>
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland.sh"
-[ $# -eq 1 ] || fail "usage: $0 <vantrel executable>"
+[ $# -eq 2 ] || fail "usage: $0 <vantrel executable> <wlclick executable>"
+WLCLICK=$2
+[ -x "$WLCLICK" ] || fail "no executable at $WLCLICK"
 wl_init "$1" sway swaymsg wtype
 marker=$E2E_TMP/home/touched-by-slot-1
-wl_write_list "Touch,/usr/bin/touch $marker" "Stay,/usr/bin/true"
+other=$E2E_TMP/home/touched-by-slot-2
+wl_write_list "Touch,/usr/bin/touch $marker" "Other,/usr/bin/touch $other"
 
-wl_as sh -c 'echo "output HEADLESS-1 resolution 1280x1024" >"$0"' "$E2E_TMP/sway.conf"
+# A floating window without a border shows its content at the place it is moved to.
+wl_as sh -c 'printf "%s\n" "output HEADLESS-1 resolution 1280x1024" "default_floating_border none" \
+    >"$0"' "$E2E_TMP/sway.conf"
 export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
 wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
 WL_COMPOSITOR_PID=$WL_LAST_PID
@@ -83,3 +87,22 @@ check "Space on slot 1, which has the focus, starts its command"
 wl_as wtype -s 500 -k space || fail "wtype failed"
 e2e_wait_for "$E2E_WAIT" "slot 1's command to run" test -e "$marker"
 pass "$marker exists"
+
+check "a pointer click on slot 1 starts its command, and no other"
+wl_as rm "$marker"
+# The window is put where the click is aimed. Slot 1 lies at 120, 120 twips, 1215 x 495, below
+# the menu bar, at 96 DPI: 15 twips a pixel. The menu bar is what the window holds over the area
+# of the controls (2705 - 660 twips high while collapsed).
+swaymsg '[app_id="vantrel"] move absolute position 200 100' >/dev/null || fail "swaymsg move failed"
+swaymsg --raw --type get_tree >"$E2E_TMP/tree" || fail "swaymsg get_tree failed"
+# A node's window_rect, the place of its content, comes a few lines before its app_id.
+window_height=$(grep -B 30 '"app_id": *"vantrel"' "$E2E_TMP/tree" \
+    | grep -m 1 -A 4 '"window_rect"' | sed -n 's/^ *"height": *\([0-9]*\).*/\1/p')
+[ -n "$window_height" ] || fail "no height for the window in sway's tree"
+menu_height=$((window_height - 2045 / 15))
+wl_as "$WLCLICK" $((200 + 8 + 81 / 2)) $((100 + menu_height + 8 + 33 / 2)) 1280 1024 \
+    || fail "wlclick failed"
+e2e_wait_for "$E2E_WAIT" "slot 1's command to run" test -e "$marker"
+sleep 0.3
+[ ! -e "$other" ] || fail "the click also started slot 2's command"
+pass "$marker exists again, $other does not"
