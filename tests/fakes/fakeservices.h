@@ -25,15 +25,17 @@ struct ShownBox
     QString text;
     int flags;
     QString title;
+    int beepsBefore; // how many beeps had sounded when the box opened
 };
 
 struct FakeDialogs : Dialogs
 {
     QList<ShownBox> shown;
     QList<int> answers; // taken in turn; OK (or No for a question) when none is left
+    const int *beeps = nullptr; // the beeper's count, so a box knows what sounded before it
     int show(const QString &text, int flags, const QString &title) override
     {
-        shown.append({text, flags, title});
+        shown.append({text, flags, title, beeps ? *beeps : -1});
         if (!answers.isEmpty())
             return answers.takeFirst();
         return flags == MsgBox::YesNoQuestionDefaultNo ? MsgBox::AnswerNo : MsgBox::AnswerOk;
@@ -108,6 +110,9 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeClock clock;
     FakeFileWatcher fileWatcher;
+    FakeServices() { dialogs.beeps = &beeper.beeps; }
+    FakeServices(const FakeServices &) = delete;
+    FakeServices &operator=(const FakeServices &) = delete;
     Services services(const QString &programFolder)
     {
         return Services{beeper, dialogs, launcher, clipboard, clock, fileWatcher, programFolder};

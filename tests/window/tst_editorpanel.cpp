@@ -274,6 +274,7 @@ void TestEditorPanel::addWithCommaRefused()
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
+    QCOMPARE(box.beepsBefore, 1); // the beep, then the box
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
     QCOMPARE(box.flags, MsgBox::Ok);
     QVERIFY2(box.text.contains(QStringLiteral("cannot hold a comma")), qPrintable(box.text));

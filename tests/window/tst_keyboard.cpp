@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QFocusFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -84,6 +86,7 @@ private slots:
     void returnOnListEntryCopiesIt();
     void noticeCopiedByKeys_data();
     void noticeCopiedByKeys();
+    void menusReachedByAltAndArrows();
 
 private:
     bool showActive(FormRig &rig)
@@ -217,6 +220,11 @@ void TestKeyboard::slotNames()
         rig.form->Command14Click();
         QCOMPARE(readSlots(), expectedNames(titles.mid(1)));
     }
+
+    // So does a reload of a shorter list that another program wrote.
+    QVERIFY(rig.writeList("Only,/usr/bin/true\r\n"));
+    rig.fakes.fileWatcher.fire();
+    QCOMPARE(readSlots(), expectedNames({ QStringLiteral("Only") }));
 }
 
 void TestKeyboard::editorButtonNames()
@@ -380,6 +388,38 @@ void TestKeyboard::noticeCopiedByKeys()
 
     QCOMPARE(rig.fakes.clipboard.replacements, copies);
     QCOMPARE(rig.fakes.clipboard.text, copies ? notice->text() : QString());
+    QCOMPARE(rig.startedCommands(), QStringList());
+}
+
+// ---- the menus
+
+void TestKeyboard::menusReachedByAltAndArrows()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(showActive(rig));
+    QMenuBar *bar = rig.form->menuBar();
+    // No item has an access key or a shortcut of its own.
+    for (const QAction *action : bar->findChildren<QAction *>()) {
+        QVERIFY2(!action->text().contains(u'&'), qPrintable(action->text()));
+        QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+    }
+
+    // Alt alone takes the keyboard to the menu bar; Down opens File, Right moves on to Help.
+    QTest::keyClick(rig.form.get(), Qt::Key_Alt);
+    QTRY_VERIFY(bar->activeAction() != nullptr);
+    QCOMPARE(bar->activeAction()->text(), QStringLiteral("File"));
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+    QMenu *file = bar->activeAction()->menu();
+    QTest::keyClick(file, Qt::Key_Right);
+    QTRY_COMPARE(bar->activeAction()->text(), QStringLiteral("Help"));
+    QTRY_VERIFY(bar->activeAction()->menu()->isVisible());
+    QMenu *help = bar->activeAction()->menu();
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(!help->isVisible());
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
     QCOMPARE(rig.startedCommands(), QStringList());
 }
 
