@@ -14,6 +14,8 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include <limits>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -44,6 +46,47 @@ bool commandReadsInOrder(const QString &text)
         if (line.cursorToX(int(i + 1)) <= line.cursorToX(int(i)))
             return false;
     return true;
+}
+
+// Where a painted caption's glyphs are: the pixels that differ from the same button painted
+// blank, by line box. The boxes are stacked from the top of the block of \a lines, which is
+// centred in the button's height.
+struct LineInk
+{
+    int left = std::numeric_limits<int>::max();
+    int right = -1;
+    bool any() const { return right >= 0; }
+};
+
+struct CaptionInk
+{
+    QList<LineInk> lines;
+    int top = std::numeric_limits<int>::max();
+    int bottom = -1;
+    int outside = 0; // pixels above or below every line box
+};
+
+CaptionInk inkOf(const QImage &painted, const QImage &blank, int lineHeight, int lines)
+{
+    CaptionInk ink;
+    ink.lines.resize(lines);
+    const int blockTop = qRound((painted.height() - lines * lineHeight) / 2.0);
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            if (painted.pixel(x, y) == blank.pixel(x, y))
+                continue;
+            ink.top = qMin(ink.top, y);
+            ink.bottom = qMax(ink.bottom, y);
+            const int line = y < blockTop ? -1 : (y - blockTop) / lineHeight;
+            if (line < 0 || line >= lines) {
+                ++ink.outside;
+                continue;
+            }
+            ink.lines[line].left = qMin(ink.lines[line].left, x);
+            ink.lines[line].right = qMax(ink.lines[line].right, x);
+        }
+    }
+    return ink;
 }
 
 } // namespace
@@ -132,6 +175,24 @@ void TestCaptions::launchCaption()
     QVERIFY(accessible);
     QVERIFY2(accessible->text(QAccessible::Name).contains(title),
         qPrintable(accessible->text(QAccessible::Name)));
+
+    // What is painted: each line in its own line box, centred across the button; nothing else.
+    auto *blank = rig.form->findChild<LaunchButton *>(QStringLiteral("Command10"));
+    QVERIFY(blank && blank->title().isEmpty() && blank->size() == button->size());
+    const int lineHeight = QFontMetrics(button->font()).height();
+    const CaptionInk ink = inkOf(button->grab().toImage(), blank->grab().toImage(), lineHeight,
+        int(lines.size()));
+    QCOMPARE(ink.outside, 0);
+    // Every line is there: glyphs reach well into the last line box (these titles have capitals).
+    QVERIFY2(ink.bottom - ink.top + 1 > (lines.size() - 1) * lineHeight + lineHeight / 2,
+        qPrintable(QStringLiteral("ink from row %1 to %2").arg(ink.top).arg(ink.bottom)));
+    for (const LineInk &line : ink.lines) {
+        QVERIFY(line.any());
+        const int leftMargin = line.left;
+        const int rightMargin = button->width() - 1 - line.right;
+        QVERIFY2(qAbs(leftMargin - rightMargin) <= 2,
+            qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+    }
 
     // A click still starts the entry's command.
     rig.form->LaunchSlotClick(2);
