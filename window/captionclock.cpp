@@ -1,7 +1,6 @@
 #include "captionclock.h"
 
 #include "form1.h"
-#include "titlebar.h"
 
 #include <QTimer>
 
@@ -107,7 +106,7 @@ void Form1::Timer1Timer()
     // Timed from the moment the caption shows, so the next one shows the second after it.
     Timer1->start(msecsToNextTick(third));
     setWindowTitle(captionText(first, second, third, m_services.clock.locale()));
-    redrawOwnTitleBar(*this);
+    takeOverTitleBar(); // in case the compositor left the title bar to the program only lately
 }
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 #include "noticelabel.h"
 #include "returnpressesbutton.h"
 #include "shortcutlistbox.h"
+#include "titlebar.h"
 #include "version.h"
 
 #include <QAccessible>
@@ -265,7 +266,21 @@ void Form1::applyWindowSize()
     // above Command17 and the editor panel.
     const QSize client(pixels(m_outerWidth - kFrameWidth), pixels(m_outerHeight - kFrameHeight));
     m_client->setFixedSize(client);
-    setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+    // A title bar of the window's own lies above the menu bar, inside the window.
+    const int titleBarHeight = m_titleBar ? m_titleBar->sizeHint().height() : 0;
+    if (m_titleBar)
+        m_titleBar->setGeometry(0, 0, client.width(), titleBarHeight);
+    setContentsMargins(0, titleBarHeight, 0, 0);
+    setFixedSize(client.width(), titleBarHeight + menuBar()->sizeHint().height() + client.height());
+}
+
+void Form1::takeOverTitleBar()
+{
+    if (m_titleBar)
+        return;
+    m_titleBar = replaceToolkitTitleBar(*this);
+    if (m_titleBar)
+        applyWindowSize();
 }
 
 void Form1::showCentred()
@@ -277,6 +292,7 @@ void Form1::showCentred()
         move(frame.topLeft());
     }
     show();
+    takeOverTitleBar(); // before the first frame, where the toolkit would draw one
 }
 
 void Form1::printError(const QString &message)

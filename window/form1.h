@@ -34,6 +34,7 @@ namespace vantrel {
 
 class NoticeLabel;
 class ShortcutListBox;
+class TitleBar;
 
 // Outer window sizes in twips (1/1440 inch), frame, caption and menu bar included.
 inline constexpr int kOuterWidth = 7380;
@@ -103,6 +104,7 @@ private:
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();
+    void takeOverTitleBar();
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
@@ -115,6 +117,7 @@ private:
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;
+    TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
     std::array<QPushButton *, 10> m_launchButtons {};
     QPushButton *Command11 = nullptr;

@@ -100,6 +100,9 @@ window_height=$(grep -B 30 '"app_id": *"vantrel"' "$E2E_TMP/tree" \
     | grep -m 1 -A 4 '"window_rect"' | sed -n 's/^ *"height": *\([0-9]*\).*/\1/p')
 [ -n "$window_height" ] || fail "no height for the window in sway's tree"
 menu_height=$((window_height - 2045 / 15))
+# sway draws the title bar, so the window holds no title bar of its own above the menu bar.
+[ "$menu_height" -gt 0 ] && [ "$menu_height" -lt 30 ] \
+    || fail "the window is $window_height pixels high: $menu_height above the controls"
 wl_as "$WLCLICK" $((200 + 8 + 81 / 2)) $((100 + menu_height + 8 + 33 / 2)) 1280 1024 \
     || fail "wlclick failed"
 e2e_wait_for "$E2E_WAIT" "slot 1's command to run" test -e "$marker"

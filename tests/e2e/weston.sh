@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The caption clock on a Wayland compositor that leaves the title bar to the program: weston's
-# headless backend, where Qt draws the title bar itself. Two screenshots one tick apart differ,
-# and only in the title bar.
+# headless backend. Vantrel draws its own title bar there, inside its window, in place of Qt's
+# (which has a maximise button), so the window has no frame of Qt's around it. Two screenshots
+# one tick apart differ, and only in the title bar.
 # Usage: weston.sh <vantrel executable> <imagediff executable>
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/wayland.sh"
@@ -52,6 +53,11 @@ screenshot first || fail "weston-screenshooter took no screenshot"
 read -r _ wx wy ww wh < <("$IMAGEDIFF" "$E2E_TMP/first.png" "$E2E_TMP/first.png" | grep '^window')
 pass "window at $wx,$wy, $ww x $wh"
 
+check "the window is as wide as its controls' area: no frame of Qt's around it"
+# 7290 twips at 96 DPI; Qt's own title bar would add 3 pixels of frame on each side.
+[ "$ww" -eq 486 ] || fail "the window is $ww pixels wide, not 486"
+pass "$ww pixels"
+
 check "one tick later the title bar, and only the title bar, has changed"
 # A tick that falls just after a second begins and the next just before the following one shows
 # the same caption twice, so a pair that shows no change is followed by one more screenshot.
@@ -64,7 +70,7 @@ for next in second third; do
     previous=$next
 done
 [ "$cx" != none ] || fail "three screenshots a tick apart are the same: the title bar did not show the new caption"
-# Qt draws a title bar 30 pixels high above the window's contents.
+# The title bar is the window's top rows, no higher than the 30 pixels of Qt's.
 [ "$cx" -ge "$wx" ] && [ $((cx + cw)) -le $((wx + ww)) ] && [ "$cy" -ge "$wy" ] \
     && [ $((cy + ch)) -le $((wy + 30)) ] \
     || fail "the screenshots differ at $cx,$cy, $cw x $ch, not only in the title bar of the window at $wx,$wy"
