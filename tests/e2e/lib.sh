@@ -386,6 +386,16 @@ e2e_click_path() { e2e_click 1560 3960 5415 285; }        # TxtPath
 e2e_click_add_it() { e2e_click 1560 4320 5415 375; }      # Command11
 e2e_double_click_notice() { e2e_click 1560 1320 5535 495 2; } # Label1
 
+# e2e_close_failure_box: presses Return in the box e2e_wait_failure_box found and waits for the
+# program to end; sets E2E_STATUS.
+e2e_close_failure_box()
+{
+    xdotool mousemove --window "$E2E_BOX" 1 1
+    xdotool windowfocus "$E2E_BOX"
+    xdotool key Return
+    e2e_wait_exit
+}
+
 # e2e_wait_exit: waits for the program to end; sets E2E_STATUS to its exit status.
 e2e_wait_exit()
 {

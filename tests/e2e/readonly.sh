@@ -23,10 +23,7 @@ grep -qF "$E2E_LIST" "$E2E_TMP/vantrel.out" || fail "stderr does not name $E2E_L
 pass "$(grep -F "$E2E_LIST" "$E2E_TMP/vantrel.out")"
 
 check "Return closes the box and the program ends with a non-zero status"
-xdotool mousemove --window "$box" 1 1
-xdotool windowfocus "$box"
-xdotool key Return
-e2e_wait_exit
+e2e_close_failure_box
 [ "$E2E_STATUS" -ne 0 ] || fail "exit status 0"
 pass "exit status $E2E_STATUS"
 

@@ -24,10 +24,7 @@ grep -F "$E2E_LIST" "$E2E_TMP/vantrel.out" | grep -qF "larger than 64 MiB" \
 pass "$(grep -F "$E2E_LIST" "$E2E_TMP/vantrel.out")"
 
 check "Return closes the box and the program ends with status 1"
-xdotool mousemove --window "$box" 1 1
-xdotool windowfocus "$box"
-xdotool key Return
-e2e_wait_exit
+e2e_close_failure_box
 [ "$E2E_STATUS" -eq 1 ] || fail "exit status $E2E_STATUS"
 pass "exit status 1"
 
