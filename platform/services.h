@@ -11,14 +11,14 @@ namespace vantrel {
 // What the window needs from the desktop. The program passes the Qt adapters of this folder;
 // tests pass recording fakes.
 
-/// Message-box flags and answers, as the window asks for them.
-namespace MsgBox {
-inline constexpr int Ok = 0; // one OK button, no icon
-inline constexpr int YesNoQuestionDefaultNo = 292; // Yes and No, question icon, No the default
-inline constexpr int AnswerOk = 1;
-inline constexpr int AnswerYes = 6;
-inline constexpr int AnswerNo = 7;
-} // namespace MsgBox
+/// The buttons a message box offers.
+enum class Buttons {
+    Ok, // one OK button, no icon
+    YesNoDefaultNo, // Yes and No, question icon, No the default and the answer to Escape
+};
+
+/// The button that closed a message box.
+enum class Answer { Ok, Yes, No };
 
 class Beeper
 {
@@ -32,9 +32,9 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
-    /// Shows a modal message box and returns the answer (MsgBox::Answer*). Lines of \a text are
-    /// separated by CR alone. An empty \a title shows the application title.
-    virtual int show(const QString &text, int flags, const QString &title) = 0;
+    /// Shows a modal message box with \a buttons and returns the one that closed it. Lines of
+    /// \a text are separated by CR alone. An empty \a title shows the application title.
+    virtual Answer show(const QString &text, Buttons buttons, const QString &title) = 0;
 };
 
 class Launcher

@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextStream>
 #include <QTimer>
 
 #include <limits>
@@ -295,15 +294,12 @@ void Form1::showCentred()
     takeOverTitleBar(); // before the first frame, where the toolkit would draw one
 }
 
-void Form1::printError(const QString &message)
+void Form1::comeForward()
 {
-    QTextStream(stderr) << "vantrel: " << message << Qt::endl;
-}
-
-void Form1::reportFailure(const QString &message)
-{
-    printError(message);
-    m_services.dialogs.show(message, MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 bool Form1::Form1Load()

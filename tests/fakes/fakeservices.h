@@ -23,7 +23,7 @@ struct FakeBeeper : Beeper
 struct ShownBox
 {
     QString text;
-    int flags;
+    Buttons buttons;
     QString title;
     int beepsBefore; // how many beeps had sounded when the box opened
 };
@@ -31,14 +31,14 @@ struct ShownBox
 struct FakeDialogs : Dialogs
 {
     QList<ShownBox> shown;
-    QList<int> answers; // taken in turn; OK (or No for a question) when none is left
+    QList<Answer> answers; // taken in turn; OK (or No for a question) when none is left
     const int *beeps = nullptr; // the beeper's count, so a box knows what sounded before it
-    int show(const QString &text, int flags, const QString &title) override
+    Answer show(const QString &text, Buttons buttons, const QString &title) override
     {
-        shown.append({text, flags, title, beeps ? *beeps : -1});
+        shown.append({text, buttons, title, beeps ? *beeps : -1});
         if (!answers.isEmpty())
             return answers.takeFirst();
-        return flags == MsgBox::YesNoQuestionDefaultNo ? MsgBox::AnswerNo : MsgBox::AnswerOk;
+        return buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
     }
 };
 
