@@ -105,8 +105,8 @@ QtLauncher::QtLauncher()
 QtLauncher::~QtLauncher()
 {
     // Processes still running are left to the system once this program ends.
-    for (const Child &child : m_watched) {
-        delete child.notifier;
+    for (Child &child : m_watched) {
+        child.notifier.reset();
         siginfo_t info {};
         ::waitid(P_PIDFD, child.pidfd, &info, WEXITED | WNOHANG);
         ::close(child.pidfd);
@@ -156,10 +156,10 @@ void QtLauncher::watch(pid_t pid)
             m_poll.start();
         return;
     }
-    auto *notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read);
-    m_watched.push_back({ pid, pidfd, notifier });
-    QObject::connect(
-        notifier, &QSocketNotifier::activated, notifier, [this, pidfd] { reap(pidfd); });
+    auto notifier = std::make_unique<QSocketNotifier>(pidfd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+        [this, pidfd] { reap(pidfd); });
+    m_watched.push_back({ pid, pidfd, std::move(notifier) });
 }
 
 void QtLauncher::reap(int pidfd)
@@ -177,7 +177,7 @@ void QtLauncher::reap(int pidfd)
         return; // not ended after all
     // Deleted here, though it is the sender of this call: QSocketNotifier checks for that after
     // the signal, and a deferred delete would wait for an event loop that may not come.
-    delete child->notifier;
+    child->notifier.reset();
     ::close(pidfd);
     m_watched.erase(child);
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <list>
+#include <memory>
 #include <sys/types.h>
 
 class QSocketNotifier;
@@ -31,7 +32,7 @@ private:
     {
         pid_t pid;
         int pidfd;
-        QSocketNotifier *notifier;
+        std::unique_ptr<QSocketNotifier> notifier;
     };
 
     void watch(pid_t pid);
