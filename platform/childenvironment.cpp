@@ -22,10 +22,12 @@ ChildEnvironment::ChildEnvironment(const QByteArray &startupId, const QByteArray
         if (!isNamed(*entry, kStartupIdVariable) && !isNamed(*entry, kActivationTokenVariable))
             m_pointers.push_back(*entry);
     }
-    if (!startupId.isEmpty())
-        m_added.push_back(QByteArray(kStartupIdVariable) + '=' + startupId);
-    if (!activationToken.isEmpty())
-        m_added.push_back(QByteArray(kActivationTokenVariable) + '=' + activationToken);
+    const auto add = [this](const char *name, const QByteArray &value) {
+        if (!value.isEmpty())
+            m_added.push_back(QByteArray(name).append('=').append(value));
+    };
+    add(kStartupIdVariable, startupId);
+    add(kActivationTokenVariable, activationToken);
     for (QByteArray &added : m_added)
         m_pointers.push_back(added.data());
     m_pointers.push_back(nullptr);
