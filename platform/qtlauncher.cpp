@@ -1,5 +1,8 @@
 #include "qtlauncher.h"
 
+#include "childenvironment.h"
+#include "desktoplaunch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,8 +24,6 @@
 extern "C" {
 #include <sys/pidfd.h>
 }
-
-extern char **environ;
 
 namespace vantrel {
 
@@ -54,7 +55,8 @@ QByteArray workingFolder()
 }
 
 // Returns 0 with the new process' id in \a pid, or the system's error number.
-int spawn(const QByteArray &path, const QList<QByteArray> &arguments, pid_t *pid)
+int spawn(const QByteArray &path, const QList<QByteArray> &arguments, char *const *envp,
+    pid_t *pid)
 {
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
@@ -86,7 +88,7 @@ int spawn(const QByteArray &path, const QList<QByteArray> &arguments, pid_t *pid
         &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     const int error
-        = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), environ);
+        = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), envp);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
@@ -113,8 +115,9 @@ QtLauncher::~QtLauncher()
         ::waitpid(pid, nullptr, WNOHANG);
 }
 
-bool QtLauncher::start(const QString &commandLine, QString *why)
+bool QtLauncher::start(const LaunchRequest &request, QString *why)
 {
+    const QString &commandLine = request.commandLine;
     // Split the way desktop launchers quote, and never hand the line to a shell.
     const QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty()) {
@@ -130,11 +133,15 @@ bool QtLauncher::start(const QString &commandLine, QString *why)
     for (qsizetype i = 1; i < words.size(); ++i)
         arguments.append(QFile::encodeName(words.at(i)));
 
+    const QString program = QFile::decodeName(path);
+    const DesktopLaunch::Ids ids = DesktopLaunch::begin(request, program);
+    ChildEnvironment environment(ids.startupId, ids.activationToken);
     pid_t pid = 0;
-    if (const int error = spawn(path, arguments, &pid); error != 0) {
+    if (const int error = spawn(path, arguments, environment.envp(), &pid); error != 0) {
         *why = qt_error_string(error);
         return false;
     }
+    DesktopLaunch::started(ids, pid, program);
     watch(pid);
     return true;
 }

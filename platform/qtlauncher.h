@@ -25,7 +25,7 @@ public:
     QtLauncher(const QtLauncher &) = delete;
     QtLauncher &operator=(const QtLauncher &) = delete;
 
-    bool start(const QString &commandLine, QString *why) override;
+    bool start(const LaunchRequest &request, QString *why) override;
 
 private:
     struct Child

@@ -294,12 +294,17 @@ void Form1::showCentred()
     takeOverTitleBar(); // before the first frame, where the toolkit would draw one
 }
 
-void Form1::comeForward()
+void Form1::comeForward(const QByteArray &activationId)
 {
     if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
     raise();
     activateWindow();
+    // Wayland compositors give the focus only for a token, and X11 window managers that keep
+    // the focus from being stolen only for a user's time: the request brings both.
+    if (m_services.activation)
+        m_services.activation->activate(this, activationId);
 }
 
 bool Form1::Form1Load()
