@@ -294,12 +294,19 @@ void Form1::showCentred()
     takeOverTitleBar(); // before the first frame, where the toolkit would draw one
 }
 
-void Form1::comeForward()
+void Form1::comeForward(const QByteArray &activationId)
 {
+    Q_UNUSED(activationId) // the desktop's id for raising the window; taken as it comes
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
+}
+
+void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
+{
+    Q_UNUSED(activationId) // the desktop's id for the launched program's window
+    LaunchSlotClick(slot);
 }
 
 bool Form1::Form1Load()

@@ -53,8 +53,12 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
-    /// Brings the window to the front and gives it the focus: another start asked for it.
-    void comeForward();
+    /// Brings the window to the front and gives it the focus: another start asked for it,
+    /// with the desktop's \a activationId for that start (possibly empty).
+    void comeForward(const QByteArray &activationId);
+    /// Starts slot \a slot (1 to 10) exactly as a click on it does: "vantrel --launch" asked
+    /// for it, with the desktop's \a activationId for that start (possibly empty).
+    void launchSlotByRequest(int slot, const QByteArray &activationId);
 
     // Handlers, named after control and event.
     void ExitClick();
