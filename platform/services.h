@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
 #include <functional>
+#include <utility>
+
+class QWidget;
 
 namespace vantrel {
 
@@ -37,13 +41,37 @@ public:
     virtual Answer show(const QString &text, Buttons buttons, const QString &title) = 0;
 };
 
+/// One start of a command line, as the window asks for it.
+struct LaunchRequest
+{
+    // Implicit: a command line alone is a request with no title and no id.
+    LaunchRequest(QString line, QString shortcutTitle = {}, QByteArray id = {})
+        : commandLine(std::move(line))
+        , title(std::move(shortcutTitle))
+        , activationId(std::move(id))
+    {
+    }
+    QString commandLine;
+    QString title; // the shortcut's title, or empty: the desktop then names the start after the program
+    QByteArray activationId; // a startup id or activation token that came with the request, or empty
+};
+
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    /// Starts \a commandLine as a new process without waiting for it. Returns false, with the
-    /// reason in \a why, when the line is empty or names nothing that can be started.
-    virtual bool start(const QString &commandLine, QString *why) = 0;
+    /// Starts the request's command line as a new process without waiting for it. Returns false,
+    /// with the reason in \a why, when the line is empty or names nothing that can be started.
+    virtual bool start(const LaunchRequest &request, QString *why) = 0;
+};
+
+class WindowActivation
+{
+public:
+    virtual ~WindowActivation() = default;
+    /// Asks the desktop to put \a window in front with the focus. \a activationId is the startup
+    /// id (X11) or activation token (Wayland) that came with the request, or empty.
+    virtual void activate(QWidget *window, const QByteArray &activationId) = 0;
 };
 
 class Clipboard
@@ -85,6 +113,7 @@ struct Services
     Clock &clock;
     FileWatcher &fileWatcher;
     QString programFolder; // the folder that holds the list file and the scratch file
+    WindowActivation *activation = nullptr; // none: the toolkit's own activation alone
 };
 
 } // namespace vantrel

@@ -83,7 +83,7 @@ void Form1::Command11Click()
 
 void Form1::Command18Click()
 {
-    startCommandLine(TxtPath->text());
+    startCommandLine(TxtShortName->text(), TxtPath->text());
 }
 
 void Form1::Command12Click()

@@ -296,17 +296,15 @@ void Form1::showCentred()
 
 void Form1::comeForward(const QByteArray &activationId)
 {
-    Q_UNUSED(activationId) // the desktop's id for raising the window; taken as it comes
     if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
     raise();
     activateWindow();
-}
-
-void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
-{
-    Q_UNUSED(activationId) // the desktop's id for the launched program's window
-    LaunchSlotClick(slot);
+    // Wayland compositors give the focus only for a token, and X11 window managers that keep
+    // the focus from being stolen only for a user's time: the request brings both.
+    if (m_services.activation)
+        m_services.activation->activate(this, activationId);
 }
 
 bool Form1::Form1Load()

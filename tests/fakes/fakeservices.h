@@ -45,15 +45,31 @@ struct FakeDialogs : Dialogs
 struct FakeLauncher : Launcher
 {
     QStringList started;     // every command line asked for, started or not
+    QList<LaunchRequest> requests; // the same starts, as asked for
     bool startSucceeds = true;
-    bool start(const QString &commandLine, QString *why) override
+    bool start(const LaunchRequest &request, QString *why) override
     {
-        started.append(commandLine);
-        if (commandLine.isEmpty() || !startSucceeds) {
+        started.append(request.commandLine);
+        requests.append(request);
+        if (request.commandLine.isEmpty() || !startSucceeds) {
             *why = QStringLiteral("refused by the test");
             return false;
         }
         return true;
+    }
+};
+
+struct FakeActivation : WindowActivation
+{
+    struct Asked
+    {
+        QWidget *window;
+        QByteArray activationId;
+    };
+    QList<Asked> asked;
+    void activate(QWidget *window, const QByteArray &activationId) override
+    {
+        asked.append({window, activationId});
     }
 };
 
@@ -110,12 +126,14 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeClock clock;
     FakeFileWatcher fileWatcher;
+    FakeActivation activation;
     FakeServices() { dialogs.beeps = &beeper.beeps; }
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
     Services services(const QString &programFolder)
     {
-        return Services{beeper, dialogs, launcher, clipboard, clock, fileWatcher, programFolder};
+        return Services{beeper, dialogs, launcher, clipboard, clock, fileWatcher, programFolder,
+            &activation};
     }
 };
 
