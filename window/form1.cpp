@@ -6,6 +6,7 @@
 #include "helptexts.h"
 #include "icon.h"
 #include "launchbutton.h"
+#include "layoutfit.h"
 #include "lineendvalidator.h"
 #include "noticelabel.h"
 #include "returnpressesbutton.h"
@@ -23,6 +24,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vantrel {
@@ -58,14 +61,14 @@ Form1::Form1(const Services &services, QWidget *parent)
     buildMenus();
     buildControls();
     setUpKeyboardAccess();
-    applyWindowSize();
+    fitLayoutToFonts();
 }
 
 Form1::~Form1() = default;
 
 int Form1::pixels(int twips) const
 {
-    return qRound(twips * logicalDpiX() / 1440.0);
+    return qRound(twips * logicalDpiX() * m_layoutSixteenths / (1440.0 * 16));
 }
 
 void Form1::buildMenus()
@@ -235,9 +238,6 @@ void Form1::setUpNotice()
     Label1->setWordWrap(true);
     Label1->setAutoFillBackground(true);
     Label1->setBackgroundRole(QPalette::Midlight);
-    QFont noticeFont(QStringLiteral("Arial"));
-    noticeFont.setPointSizeF(8.25);
-    Label1->setFont(noticeFont);
     Label1->setToolTip(QStringLiteral(
         "Double Click This Caption and the information will go to your clipboard for pasting"));
     connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
@@ -301,7 +301,41 @@ void Form1::setPanelInView(bool inView)
 
 void Form1::place(QWidget *control, int left, int top, int width, int height)
 {
+    const QRect twips(left, top, width, height);
+    const auto placed = std::find_if(m_places.begin(), m_places.end(),
+        [control](const auto &place) { return place.first == control; });
+    if (placed == m_places.end())
+        m_places.emplace_back(control, twips);
+    else
+        placed->second = twips;
     control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+// The layout was drawn for a small font. Where a control's text needs more room in the font it
+// has, every size and place grows by the same factor, window included, as on a screen of more
+// dots to the inch; the notice's own font grows with it.
+void Form1::fitLayoutToFonts()
+{
+    const auto designed = [this](int twips) { return qRound(twips * logicalDpiX() / 1440.0); };
+    qreal growth = 1;
+    for (const auto &[control, twips] : m_places)
+        growth = std::max(growth,
+            growthToFit(*control, QSize(designed(twips.width()), designed(twips.height()))));
+    m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
+    for (const auto &[control, twips] : m_places)
+        control->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
+            pixels(twips.height()));
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPointSizeF(8.25 * layoutScale());
+    Label1->setFont(noticeFont);
+    applyWindowSize();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLayoutToFonts();
 }
 
 void Form1::setOuterWidth(int twips)

@@ -22,6 +22,8 @@ public:
     QStringList displayLines() const;
     /// Whether the lines leave part of the title out (the last one then ends in "…").
     bool isShortened() const;
+    /// The height at which the button shows two caption lines in its font.
+    int heightForTwoLines() const;
 
 protected:
     bool event(QEvent *event) override;
