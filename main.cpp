@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "gioapplications.h"
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
@@ -24,8 +25,9 @@ int main(int argc, char *argv[])
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
+    vantrel::GioApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
-        folder };
+        applications, folder };
 
     vantrel::Form1 window(services);
     instance.onComeForward([&window] { window.comeForward(); });
