@@ -85,13 +85,13 @@ bool Form1::refuseComma(const QString &title, const QString &command)
         return false;
     m_services.beeper.beep();
     m_services.dialogs.show(
-        QString::fromLatin1(kCommaRefusal), MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
+        QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
     return true;
 }
 
 void Form1::Command18Click()
 {
-    startCommandLine(TxtPath->text());
+    startCommandLine(TxtShortName->text(), TxtPath->text());
 }
 
 void Form1::Command12Click()
@@ -130,8 +130,8 @@ void Form1::Command13Click()
 void Form1::Command14Click()
 {
     if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
-            MsgBox::YesNoQuestionDefaultNo, QStringLiteral("DELETE THE ITEM?"))
-        != MsgBox::AnswerYes)
+            Buttons::YesNoDefaultNo, QStringLiteral("DELETE THE ITEM?"))
+        != Answer::Yes)
         return;
     const bool removed = ListShortcuts->removeAt(ListShortcuts->selectedIndex());
     // The refresh saves nothing for an empty list, so without this the deleted last entry

@@ -4,7 +4,7 @@
 
 #include "gioapplications.h"
 
-#include "../desktopfixture.h"
+#include "desktopfixture.h"
 
 #include <QTest>
 
