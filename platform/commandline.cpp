@@ -1,106 +1,78 @@
 #include "commandline.h"
 
-#include <algorithm>
-
 namespace vantrel {
 
 namespace {
 
-bool holdsLineEnd(const QString &word)
+constexpr int kSlots = 10;
+
+CommandLine refuse(const QString &reason)
 {
-    return word.contains(u'\n') || word.contains(u'\r');
+    CommandLine command;
+    command.action = CommandLine::Action::Refuse;
+    command.reason = reason;
+    return command;
+}
+
+// Only plain decimal digits: no sign, no blanks, no other numeral forms.
+CommandLine launch(const QString &slot)
+{
+    int value = 0;
+    bool digits = !slot.isEmpty();
+    for (const QChar each : slot) {
+        digits = digits && each >= u'0' && each <= u'9';
+        if (digits && value <= kSlots)
+            value = value * 10 + (each.unicode() - u'0');
+    }
+    if (!digits || value < 1 || value > kSlots)
+        return refuse(
+            QStringLiteral("--launch takes a slot number from 1 to 10, not \"%1\"").arg(slot));
+    CommandLine command;
+    command.launchSlot = value;
+    return command;
 }
 
 } // namespace
 
-QString joinCommandLine(const QStringList &words)
+CommandLine parseCommandLine(const QStringList &arguments)
 {
-    QString line;
-    for (const QString &word : words) {
-        if (word.isEmpty())
-            return {};
-        if (!line.isEmpty())
-            line += u' ';
-        const bool plain = std::none_of(word.cbegin(), word.cend(),
-            [](QChar ch) { return ch.isSpace() || ch == u'"'; });
-        if (plain) {
-            line += word;
-            continue;
-        }
-        // The split counts a run of quotes in threes, each three one quote, and takes one left
-        // over as opening or closing the group: the quotes around the word stay what they are
-        // next to the word's own.
-        line += u'"';
-        for (const QChar ch : word) {
-            if (ch == u'"')
-                line += QLatin1String(R"(""")");
-            else
-                line += ch;
-        }
-        line += u'"';
-    }
-    return line;
-}
-
-QStringList expandFieldCodes(const DesktopApp &app)
-{
-    QStringList words;
-    for (const QString &word : app.exec) {
-        QString expanded;
-        bool anyCode = false;
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            if (word.at(i) != u'%' || i + 1 == word.size()) {
-                expanded += word.at(i);
-                continue;
-            }
-            const QChar code = word.at(++i);
-            anyCode = true;
-            if (code == u'%') {
-                expanded += u'%';
-            } else if (code == u'i' && word.size() == 2) {
-                if (!app.icon.isEmpty())
-                    words << QStringLiteral("--icon") << app.icon;
-            } else if (code == u'c') {
-                expanded += app.name;
-            } else if (code == u'k') {
-                expanded += app.file;
-            }
-            // %f %F %u %U: no file is given; %d %D %n %N %v %m are deprecated: all removed, as
-            // is any code the entry format does not know.
-        }
-        // A word of field codes that gave nothing is gone; an empty word is kept as it is.
-        if (!expanded.isEmpty() || !anyCode)
-            words.append(expanded);
-    }
-    return words;
-}
-
-QString desktopCommandLine(const DesktopApp &app)
-{
-    if (!app.dbusActivatable) {
-        QStringList words = expandFieldCodes(app);
-        // env would take a program whose name holds "=" for a variable to set.
-        const bool folderPossible = app.folder.isEmpty()
-            || (!words.isEmpty() && !words.first().contains(u'='));
-        if (!words.isEmpty() && folderPossible) {
-            if (!app.folder.isEmpty())
-                words = QStringList { QStringLiteral("env"), QStringLiteral("-C"), app.folder,
-                            QStringLiteral("--") }
-                    + words;
-            if (app.terminal)
-                words = QStringList { QStringLiteral("x-terminal-emulator"), QStringLiteral("-e") }
-                    + words;
-            // The list keeps one entry a line.
-            if (std::none_of(words.cbegin(), words.cend(), holdsLineEnd)) {
-                if (QString line = joinCommandLine(words); !line.isEmpty())
-                    return line;
-            }
-        }
-    }
-    // GIO starts the entry itself: over the bus, or with the words the line could not hold.
-    if (holdsLineEnd(app.file))
+    if (arguments.isEmpty())
         return {};
-    return joinCommandLine({ QStringLiteral("gio"), QStringLiteral("launch"), app.file });
+    const QString &first = arguments.first();
+    const QString launchPrefix = QStringLiteral("--launch=");
+    if ((first == u"--help" || first == u"-h") && arguments.size() == 1) {
+        CommandLine command;
+        command.action = CommandLine::Action::Help;
+        return command;
+    }
+    if (first == u"--launch" && arguments.size() == 1)
+        return refuse(QStringLiteral("--launch needs a slot number from 1 to 10"));
+    if (first == u"--launch" && arguments.size() == 2)
+        return launch(arguments.at(1));
+    if (first.startsWith(launchPrefix) && arguments.size() == 1)
+        return launch(first.mid(launchPrefix.size()));
+    const bool known = first == u"--help" || first == u"-h" || first == u"--launch"
+        || first.startsWith(launchPrefix);
+    const QString unexpected = known ? arguments.at(first == u"--launch" ? 2 : 1) : first;
+    return refuse(
+        QStringLiteral("unexpected argument \"%1\" (see vantrel --help)").arg(unexpected));
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: vantrel [--launch N]\n"
+        "\n"
+        "Opens the Vantrel window for the shortcut list beside the program (vantrel.ini), or\n"
+        "brings the window already open for that list forward.\n"
+        "\n"
+        "  --launch N  starts slot N (1 to 10) of that list as a click on its button does:\n"
+        "              through the window already open for the list, which then starts it,\n"
+        "              or else by opening the window first\n"
+        "  --help      shows this text\n"
+        "\n"
+        "Ends with 0 when done, 1 when the program folder cannot be used or the open window\n"
+        "does not answer, 2 when the arguments are wrong.\n");
 }
 
 } // namespace vantrel

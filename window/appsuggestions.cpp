@@ -1,6 +1,6 @@
 #include "appsuggestions.h"
 
-#include "commandline.h"
+#include "desktopcommand.h"
 #include "form1.h"
 
 #include <QAbstractItemView>

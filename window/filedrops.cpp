@@ -1,7 +1,7 @@
 #include "filedrops.h"
 
 #include "appsuggestions.h"
-#include "commandline.h"
+#include "desktopcommand.h"
 #include "form1.h"
 #include "launchbutton.h"
 

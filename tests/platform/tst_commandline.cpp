@@ -1,162 +1,106 @@
-// Command lines from words and from desktop entries: the words a joined line splits back into
-// with the launcher's own split, the field codes of Exec, and the terminal, folder and bus
-// starts.
+// The program's arguments: a plain start, --help, --launch N with N from 1 to 10, and the
+// refusal of everything else with a reason of one line.
 
 #include "commandline.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace vantrel;
-
-namespace {
-
-DesktopApp app(const QStringList &exec)
-{
-    DesktopApp made;
-    made.id = QStringLiteral("org.example.Tool.desktop");
-    made.name = QStringLiteral("Example Tool");
-    made.icon = QStringLiteral("example-tool");
-    made.file = QStringLiteral("/usr/share/applications/org.example.Tool.desktop");
-    made.exec = exec;
-    return made;
-}
-
-} // namespace
+using namespace Qt::StringLiterals;
 
 class TestCommandLine : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void joinSplitsBack_data();
-    void joinSplitsBack();
-    void joinRefusesEmptyWords();
-    void fieldCodes_data();
-    void fieldCodes();
-    void desktopCommand_data();
-    void desktopCommand();
+    void accepted_data();
+    void accepted();
+    void refused_data();
+    void refused();
+    void helpNamesEachOption();
 };
 
-void TestCommandLine::joinSplitsBack_data()
+void TestCommandLine::accepted_data()
 {
-    QTest::addColumn<QStringList>("words");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("plain") << QStringList { "/usr/bin/tool", "--flag" } << "/usr/bin/tool --flag";
-    QTest::newRow("blank") << QStringList { "/opt/My Tools/tool", "two words" }
-                           << R"("/opt/My Tools/tool" "two words")";
-    QTest::newRow("tab and no-break space") << QStringList { "a\tb", "c\u00a0d" }
-                                            << "\"a\tb\" \"c\u00a0d\"";
-    QTest::newRow("quote inside") << QStringList { "tool", R"(say "hi")" }
-                                  << R"(tool "say """hi"""")";
-    QTest::newRow("quote first and last") << QStringList { "tool", R"("x")" }
-                                          << R"(tool """"x"""")";
-    QTest::newRow("only a quote") << QStringList { "tool", R"(")", "next" }
-                                  << R"(tool """"" next)";
-    QTest::newRow("two quotes") << QStringList { "tool", R"("")" } << R"(tool """""""")";
-    QTest::newRow("backslashes stay") << QStringList { "tool", R"(back\slash)", R"(\)" }
-                                      << R"(tool back\slash \)";
-    QTest::newRow("shell characters stay") << QStringList { "tool", "$HOME", "a;b", "'q'" }
-                                           << "tool $HOME a;b 'q'";
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("slot");
+    const int run = int(CommandLine::Action::Run);
+    const int help = int(CommandLine::Action::Help);
+    QTest::newRow("plain start") << QStringList() << run << 0;
+    QTest::newRow("--help") << QStringList { u"--help"_s } << help << 0;
+    QTest::newRow("-h") << QStringList { u"-h"_s } << help << 0;
+    QTest::newRow("--launch 1") << QStringList { u"--launch"_s, u"1"_s } << run << 1;
+    QTest::newRow("--launch 7") << QStringList { u"--launch"_s, u"7"_s } << run << 7;
+    QTest::newRow("--launch 10") << QStringList { u"--launch"_s, u"10"_s } << run << 10;
+    QTest::newRow("--launch=4") << QStringList { u"--launch=4"_s } << run << 4;
+    QTest::newRow("--launch 04") << QStringList { u"--launch"_s, u"04"_s } << run << 4;
 }
 
-void TestCommandLine::joinSplitsBack()
+void TestCommandLine::accepted()
 {
-    QFETCH(QStringList, words);
-    QFETCH(QString, line);
-    QCOMPARE(joinCommandLine(words), line);
-    QCOMPARE(QProcess::splitCommand(line), words);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(int, slot);
+    const CommandLine command = parseCommandLine(arguments);
+    QCOMPARE(int(command.action), action);
+    QCOMPARE(command.launchSlot, slot);
+    QVERIFY(command.reason.isEmpty());
 }
 
-void TestCommandLine::joinRefusesEmptyWords()
+void TestCommandLine::refused_data()
 {
-    QCOMPARE(joinCommandLine({ QStringLiteral("tool"), QString() }), QString());
-    QCOMPARE(joinCommandLine({}), QString());
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    const QString range = u"--launch takes a slot number from 1 to 10, not \"%1\""_s;
+    const QString unexpected = u"unexpected argument \"%1\" (see vantrel --help)"_s;
+    const auto launch = [](const QString &slot) { return QStringList { u"--launch"_s, slot }; };
+    QTest::newRow("0") << launch(u"0"_s) << range.arg(u"0");
+    QTest::newRow("11") << launch(u"11"_s) << range.arg(u"11");
+    QTest::newRow("-1") << launch(u"-1"_s) << range.arg(u"-1");
+    QTest::newRow("+3") << launch(u"+3"_s) << range.arg(u"+3");
+    QTest::newRow("blank before") << launch(u" 3"_s) << range.arg(u" 3");
+    QTest::newRow("3a") << launch(u"3a"_s) << range.arg(u"3a");
+    QTest::newRow("empty") << launch(QString()) << range.arg(QString());
+    QTest::newRow("huge") << launch(u"99999999999999999999"_s)
+                          << range.arg(u"99999999999999999999");
+    QTest::newRow("Arabic-Indic three") << launch(u"\u0663"_s) << range.arg(u"\u0663");
+    QTest::newRow("--launch= ") << QStringList { u"--launch="_s } << range.arg(QString());
+    QTest::newRow("--launch alone") << QStringList { u"--launch"_s }
+                                    << u"--launch needs a slot number from 1 to 10"_s;
+    QTest::newRow("two slots") << QStringList { u"--launch"_s, u"3"_s, u"4"_s }
+                               << unexpected.arg(u"4");
+    QTest::newRow("twice") << QStringList { u"--launch=3"_s, u"--launch=4"_s }
+                           << unexpected.arg(u"--launch=4");
+    QTest::newRow("help and more") << QStringList { u"--help"_s, u"x"_s }
+                                   << unexpected.arg(u"x");
+    QTest::newRow("unknown option") << QStringList { u"--verbose"_s }
+                                    << unexpected.arg(u"--verbose");
+    QTest::newRow("a toolkit option") << QStringList { u"-platform"_s, u"xcb"_s }
+                                      << unexpected.arg(u"-platform");
+    QTest::newRow("a file") << QStringList { u"list.ini"_s } << unexpected.arg(u"list.ini");
 }
 
-void TestCommandLine::fieldCodes_data()
+void TestCommandLine::refused()
 {
-    QTest::addColumn<QStringList>("exec");
-    QTest::addColumn<QString>("icon");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("no codes") << QStringList { "tool", "--flag" } << "x"
-                              << QStringList { "tool", "--flag" };
-    QTest::newRow("files removed") << QStringList { "tool", "%f", "%F", "%u", "%U" } << "x"
-                                   << QStringList { "tool" };
-    QTest::newRow("inside a word") << QStringList { "tool", "--open=%u" } << "x"
-                                   << QStringList { "tool", "--open=" };
-    QTest::newRow("percent") << QStringList { "tool", "100%%", "%%" } << "x"
-                             << QStringList { "tool", "100%", "%" };
-    QTest::newRow("icon") << QStringList { "tool", "%i", "--go" } << "example-tool"
-                          << QStringList { "tool", "--icon", "example-tool", "--go" };
-    QTest::newRow("no icon") << QStringList { "tool", "%i", "--go" } << ""
-                             << QStringList { "tool", "--go" };
-    QTest::newRow("name and file")
-        << QStringList { "tool", "--class=%c", "%k" } << "x"
-        << QStringList { "tool", "--class=Example Tool",
-               "/usr/share/applications/org.example.Tool.desktop" };
-    QTest::newRow("name alone") << QStringList { "tool", "%c" } << "x"
-                                << QStringList { "tool", "Example Tool" };
-    QTest::newRow("deprecated and unknown") << QStringList { "tool", "%d", "%D", "%n", "%N",
-        "%v", "%m", "%z", "a%zb" } << "x" << QStringList { "tool", "ab" };
-    QTest::newRow("lone percent at the end") << QStringList { "tool", "50%" } << "x"
-                                             << QStringList { "tool", "50%" };
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const CommandLine command = parseCommandLine(arguments);
+    QCOMPARE(int(command.action), int(CommandLine::Action::Refuse));
+    QCOMPARE(command.reason, reason);
+    QCOMPARE(command.launchSlot, 0);
+    QVERIFY(!command.reason.contains(u'\n'));
 }
 
-void TestCommandLine::fieldCodes()
+void TestCommandLine::helpNamesEachOption()
 {
-    QFETCH(QStringList, exec);
-    QFETCH(QString, icon);
-    QFETCH(QStringList, expected);
-    DesktopApp entry = app(exec);
-    entry.icon = icon;
-    QCOMPARE(expandFieldCodes(entry), expected);
+    const QString help = helpText();
+    QVERIFY(help.startsWith(u"Usage: vantrel [--launch N]\n"));
+    QVERIFY(help.contains(u"--launch N"));
+    QVERIFY(help.contains(u"1 to 10"));
+    QVERIFY(help.contains(u"--help"));
+    QVERIFY(help.endsWith(u'\n'));
 }
 
-void TestCommandLine::desktopCommand_data()
-{
-    QTest::addColumn<QStringList>("exec");
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("terminal");
-    QTest::addColumn<bool>("bus");
-    QTest::addColumn<QString>("expected");
-    const QString gioLaunch
-        = QStringLiteral("gio launch /usr/share/applications/org.example.Tool.desktop");
-    QTest::newRow("plain") << QStringList { "tool", "--new", "%U" } << "" << false << false
-                           << "tool --new";
-    QTest::newRow("quoted") << QStringList { "/opt/My Tool/tool", "two words" } << "" << false
-                            << false << R"("/opt/My Tool/tool" "two words")";
-    QTest::newRow("terminal") << QStringList { "htop", "-d", "10" } << "" << true << false
-                              << "x-terminal-emulator -e htop -d 10";
-    QTest::newRow("folder") << QStringList { "tool", "%f" } << "/srv/my data" << false << false
-                            << R"(env -C "/srv/my data" -- tool)";
-    QTest::newRow("terminal in a folder")
-        << QStringList { "tool" } << "/srv" << true << false
-        << "x-terminal-emulator -e env -C /srv -- tool";
-    QTest::newRow("over the bus") << QStringList { "tool" } << "" << false << true << gioLaunch;
-    QTest::newRow("over the bus, no Exec") << QStringList() << "" << false << true << gioLaunch;
-    QTest::newRow("empty word") << QStringList { "tool", "", "--after" } << "" << false << false
-                                << gioLaunch;
-    QTest::newRow("line end in a word") << QStringList { "tool", "one\ntwo" } << "" << false
-                                        << false << gioLaunch;
-    QTest::newRow("program with = in a folder") << QStringList { "/opt/a=b/tool" } << "/srv"
-                                                << false << false << gioLaunch;
-    QTest::newRow("nothing left") << QStringList { "%U" } << "" << false << false << gioLaunch;
-}
-
-void TestCommandLine::desktopCommand()
-{
-    QFETCH(QStringList, exec);
-    QFETCH(QString, folder);
-    QFETCH(bool, terminal);
-    QFETCH(bool, bus);
-    QFETCH(QString, expected);
-    DesktopApp entry = app(exec);
-    entry.folder = folder;
-    entry.terminal = terminal;
-    entry.dbusActivatable = bus;
-    QCOMPARE(desktopCommandLine(entry), expected);
-}
-
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_APPLESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"
