@@ -1,5 +1,8 @@
 #include "qtlauncher.h"
 
+#include "childenvironment.h"
+#include "desktoplaunch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,8 +24,6 @@
 extern "C" {
 #include <sys/pidfd.h>
 }
-
-extern char **environ;
 
 namespace vantrel {
 
@@ -54,7 +55,8 @@ QByteArray workingFolder()
 }
 
 // Returns 0 with the new process' id in \a pid, or the system's error number.
-int spawn(const QByteArray &path, const QList<QByteArray> &arguments, pid_t *pid)
+int spawn(const QByteArray &path, const QList<QByteArray> &arguments, char *const *envp,
+    pid_t *pid)
 {
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
@@ -86,7 +88,7 @@ int spawn(const QByteArray &path, const QList<QByteArray> &arguments, pid_t *pid
         &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     const int error
-        = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), environ);
+        = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), envp);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
@@ -103,8 +105,8 @@ QtLauncher::QtLauncher()
 QtLauncher::~QtLauncher()
 {
     // Processes still running are left to the system once this program ends.
-    for (const Child &child : m_watched) {
-        delete child.notifier;
+    for (Child &child : m_watched) {
+        child.notifier.reset();
         siginfo_t info {};
         ::waitid(P_PIDFD, child.pidfd, &info, WEXITED | WNOHANG);
         ::close(child.pidfd);
@@ -113,8 +115,9 @@ QtLauncher::~QtLauncher()
         ::waitpid(pid, nullptr, WNOHANG);
 }
 
-bool QtLauncher::start(const QString &commandLine, QString *why)
+bool QtLauncher::start(const LaunchRequest &request, QString *why)
 {
+    const QString &commandLine = request.commandLine;
     // Split the way desktop launchers quote, and never hand the line to a shell.
     const QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty()) {
@@ -130,11 +133,15 @@ bool QtLauncher::start(const QString &commandLine, QString *why)
     for (qsizetype i = 1; i < words.size(); ++i)
         arguments.append(QFile::encodeName(words.at(i)));
 
+    const QString program = QFile::decodeName(path);
+    const DesktopLaunch::Ids ids = DesktopLaunch::begin(request, program);
+    ChildEnvironment environment(ids.startupId, ids.activationToken);
     pid_t pid = 0;
-    if (const int error = spawn(path, arguments, &pid); error != 0) {
+    if (const int error = spawn(path, arguments, environment.envp(), &pid); error != 0) {
         *why = qt_error_string(error);
         return false;
     }
+    DesktopLaunch::started(ids, pid, program);
     watch(pid);
     return true;
 }
@@ -149,10 +156,10 @@ void QtLauncher::watch(pid_t pid)
             m_poll.start();
         return;
     }
-    auto *notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read);
-    m_watched.push_back({ pid, pidfd, notifier });
-    QObject::connect(
-        notifier, &QSocketNotifier::activated, notifier, [this, pidfd] { reap(pidfd); });
+    auto notifier = std::make_unique<QSocketNotifier>(pidfd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+        [this, pidfd] { reap(pidfd); });
+    m_watched.push_back({ pid, pidfd, std::move(notifier) });
 }
 
 void QtLauncher::reap(int pidfd)
@@ -170,7 +177,7 @@ void QtLauncher::reap(int pidfd)
         return; // not ended after all
     // Deleted here, though it is the sender of this call: QSocketNotifier checks for that after
     // the signal, and a deferred delete would wait for an event loop that may not come.
-    delete child->notifier;
+    child->notifier.reset();
     ::close(pidfd);
     m_watched.erase(child);
 }

@@ -53,8 +53,12 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
-    /// Brings the window to the front and gives it the focus: another start asked for it.
-    void comeForward();
+    /// Brings the window to the front and gives it the focus: another start asked for it, with
+    /// its own startup id or activation token (or none) in \a activationId.
+    void comeForward(const QByteArray &activationId);
+    /// Runs what a click on launch button \a slot runs, for a request from another start; its
+    /// \a activationId, if any, serves the started program in place of a fresh one.
+    void launchSlotByRequest(int slot, const QByteArray &activationId);
 
     // Handlers, named after control and event.
     void ExitClick();
@@ -109,11 +113,12 @@ private:
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
     static void printError(const QString &message);
-    void startCommandLine(const QString &commandLine);
+    void startCommandLine(const QString &title, const QString &commandLine);
 
     Services m_services;
     ShortcutStore m_store;
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
+    QByteArray m_requestActivationId; // the id of the request being run, while it runs
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;

@@ -82,14 +82,21 @@ void Form1::LaunchByNumber()
     QString title;
     QString command;
     m_store.SplitEntry(ListShortcuts->selectedText(), title, command);
-    startCommandLine(command);
+    startCommandLine(title, command);
 }
 
-void Form1::startCommandLine(const QString &commandLine)
+void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
+{
+    m_requestActivationId = activationId;
+    LaunchSlotClick(slot);
+    m_requestActivationId.clear();
+}
+
+void Form1::startCommandLine(const QString &title, const QString &commandLine)
 {
     // A command that cannot start shows nothing in the window; the reason goes to stderr.
     QString why;
-    if (!m_services.launcher.start(commandLine, &why))
+    if (!m_services.launcher.start({ commandLine, title, m_requestActivationId }, &why))
         printError(QStringLiteral("cannot start \"%1\": %2").arg(commandLine, why));
 }
 

@@ -100,7 +100,7 @@ private slots:
     void cleanup();
     void launchCaption_data();
     void launchCaption();
-    void looksAndKeysAsBefore();
+    void blankSlotAndPlainEntriesDrawAndClickAsStockControls();
     void listEntryShowsIsolatedRuns_data();
     void listEntryShowsIsolatedRuns();
 };
@@ -199,7 +199,7 @@ void TestCaptions::launchCaption()
     QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/prog" });
 }
 
-void TestCaptions::looksAndKeysAsBefore()
+void TestCaptions::blankSlotAndPlainEntriesDrawAndClickAsStockControls()
 {
     FormRig rig;
     QVERIFY(rig.valid());

@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+// The answer column of the delete table.
+Q_DECLARE_METATYPE(vantrel::Answer)
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -124,10 +127,7 @@ void TestEditorPanel::showHide()
 
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("My title"));
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("/usr/bin/mine"));
-    QCOMPARE(rig.list()->entries(), lines(kThree));
-    QCOMPARE(rig.list()->selectedIndex(), 1);
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig, { .entries = lines(kThree), .fileBytes = kThree, .selected = 1, .beeps = 0 });
 }
 
 void TestEditorPanel::expandedHideDetailsCoversShowDetails()
@@ -230,12 +230,15 @@ void TestEditorPanel::add()
 
     rig.form->Command11Click();
 
-    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.captions(), captions);
-    QCOMPARE(rig.list()->selectedIndex(), selected);
     // Accepted adds give the file one more line; refused ones leave it as it was.
-    QCOMPARE(rig.listBytes(), beeps ? before : listFileBytes(entries));
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = beeps ? before : listFileBytes(entries),
+            .captions = captions,
+            .selected = selected,
+            .beeps = beepsAtStart + beeps });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
@@ -276,12 +279,12 @@ void TestEditorPanel::addWithCommaRefused()
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.beepsBefore, 1); // the beep, then the box
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
-    QCOMPARE(box.flags, MsgBox::Ok);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QVERIFY2(box.text.contains(QStringLiteral("cannot hold a comma")), qPrintable(box.text));
-    QCOMPARE(rig.list()->entries(), lines(kThree));
-    QCOMPARE(rig.list()->selectedIndex(), 1);
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.captions(), captions);
+    compareShown(rig,
+        { .entries = lines(kThree), .fileBytes = kThree, .captions = captions, .selected = 1 });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
     QCOMPARE(rig.startedCommands(), QStringList());
@@ -306,9 +309,12 @@ void TestEditorPanel::longTextKeptWhole()
 
     rig.form->Command11Click();
 
-    QCOMPARE(rig.list()->entries(), lines(kThree) + QStringList { longTitle + u',' + command });
-    QCOMPARE(rig.listBytes(), kThree + (longTitle + u',' + command).toUtf8() + "\r\n");
-    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C", longTitle }));
+    compareShown(rig,
+        { .entries = lines(kThree) + QStringList { longTitle + u',' + command },
+            .fileBytes = kThree + (longTitle + u',' + command).toUtf8() + "\r\n",
+            .captions = slotCaptions({ "A", "B", "C", longTitle }) });
+    if (QTest::currentTestFailed())
+        return;
 
     title->clear();
     path->clear();
@@ -335,11 +341,12 @@ void TestEditorPanel::addSameEntryTwice()
     rig.form->Command11Click();
 
     const QStringList expected { "A,1", "Calc," + kCalc, "Calc," + kCalc };
-    QCOMPARE(rig.list()->entries(), expected);
-    QCOMPARE(rig.listBytes(), listFileBytes(expected));
-    QCOMPARE(rig.captions(), slotCaptions({ "A", "Calc", "Calc" }));
-    QCOMPARE(rig.list()->selectedIndex(), 2);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = expected,
+            .fileBytes = listFileBytes(expected),
+            .captions = slotCaptions({ "A", "Calc", "Calc" }),
+            .selected = 2,
+            .beeps = 0 });
 }
 
 void TestEditorPanel::addWithMouseOnExpandedWindow()
@@ -406,7 +413,7 @@ void TestEditorPanel::addWithReadOnlyListKeepsEntry()
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
-    QCOMPARE(box.flags, 0);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
     QCOMPARE(rig.listBytes(), kThree);
@@ -486,9 +493,10 @@ void TestEditorPanel::lineEndsBecomeBlanks()
 
     const QString entry
         = boxName == u"TxtShortName" ? inBox + QStringLiteral(",x") : QStringLiteral("x,") + inBox;
-    QCOMPARE(rig.list()->entries(), lines(kThree) + QStringList { entry });
-    QCOMPARE(rig.listBytes(), kThree + entry.toUtf8() + "\r\n");
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = lines(kThree) + QStringList { entry },
+            .fileBytes = kThree + entry.toUtf8() + "\r\n",
+            .beeps = 0 });
 }
 
 void TestEditorPanel::typedTextUntouched()
@@ -543,9 +551,9 @@ void TestEditorPanel::testIt()
     QCOMPARE(rig.fakes.launcher.started, QStringList { path });
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
-    QCOMPARE(rig.list()->entries(), lines(kThree));
-    QCOMPARE(rig.list()->selectedIndex(), 0);
-    QCOMPARE(rig.listBytes(), kThree);
+    compareShown(rig, { .entries = lines(kThree), .fileBytes = kThree, .selected = 0 });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
 }
 
@@ -623,11 +631,12 @@ void TestEditorPanel::moveStays()
 
     QTest::mouseClick(rig.button(button), Qt::LeftButton);
 
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.list()->selectedIndex(), selectedAfter);
-    QCOMPARE(rig.fakes.beeper.beeps, beepsAtStart);
-    QCOMPARE(rig.listBytes(), fileBytes);
-    QCOMPARE(rig.captions(), captions);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = fileBytes,
+            .captions = captions,
+            .selected = selectedAfter,
+            .beeps = beepsAtStart });
 }
 
 // ---- delete
@@ -636,7 +645,7 @@ void TestEditorPanel::deleteEntry_data()
 {
     QTest::addColumn<QByteArray>("fileBytes");
     QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QStringList>("captions");
@@ -645,23 +654,23 @@ void TestEditorPanel::deleteEntry_data()
 
     const QStringList abc = slotCaptions({ "A", "B", "C" });
     QTest::newRow("No keeps the entry")
-        << kThree << 1 << int(MsgBox::AnswerNo) << lines(kThree) << kThree << abc << 1 << 0;
+        << kThree << 1 << Answer::No << lines(kThree) << kThree << abc << 1 << 0;
     QTest::newRow("No with nothing selected")
-        << kThree << -1 << int(MsgBox::AnswerNo) << lines(kThree) << kThree << abc << -1 << 0;
+        << kThree << -1 << Answer::No << lines(kThree) << kThree << abc << -1 << 0;
     QTest::newRow("No on an empty list")
-        << QByteArray() << -1 << int(MsgBox::AnswerNo) << QStringList() << QByteArray()
+        << QByteArray() << -1 << Answer::No << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 0;
     QTest::newRow("Yes deletes the middle entry")
-        << kThree << 1 << int(MsgBox::AnswerYes) << QStringList { "A,1", "C,3" }
+        << kThree << 1 << Answer::Yes << QStringList { "A,1", "C,3" }
         << QByteArray("A,1\r\nC,3\r\n") << slotCaptions({ "A", "C" }) << 1 << 0;
     QTest::newRow("Yes deletes the first entry")
-        << kThree << 0 << int(MsgBox::AnswerYes) << QStringList { "B,2", "C,3" }
+        << kThree << 0 << Answer::Yes << QStringList { "B,2", "C,3" }
         << QByteArray("B,2\r\nC,3\r\n") << slotCaptions({ "B", "C" }) << 1 << 0;
     QTest::newRow("Yes deletes the only entry")
-        << QByteArray("A,1\r\n") << 0 << int(MsgBox::AnswerYes) << QStringList() << QByteArray()
+        << QByteArray("A,1\r\n") << 0 << Answer::Yes << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 1;
     QTest::newRow("Yes on an empty list beeps")
-        << QByteArray() << -1 << int(MsgBox::AnswerYes) << QStringList() << QByteArray()
+        << QByteArray() << -1 << Answer::Yes << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 1;
 }
 
@@ -669,7 +678,7 @@ void TestEditorPanel::deleteEntry()
 {
     QFETCH(QByteArray, fileBytes);
     QFETCH(int, selected);
-    QFETCH(int, answer);
+    QFETCH(Answer, answer);
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, written);
     QFETCH(QStringList, captions);
@@ -687,13 +696,16 @@ void TestEditorPanel::deleteEntry()
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.text, QStringLiteral("Are you sure you want to delete the selected item"));
-    QCOMPARE(box.flags, 292);
+    QCOMPARE(box.buttons, Buttons::YesNoDefaultNo);
     QCOMPARE(box.title, QStringLiteral("DELETE THE ITEM?"));
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.listBytes(), written);
-    QCOMPARE(rig.captions(), captions);
-    QCOMPARE(rig.list()->selectedIndex(), selectedAfter);
-    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = written,
+            .captions = captions,
+            .selected = selectedAfter,
+            .beeps = beepsAtStart + beeps });
+    if (QTest::currentTestFailed())
+        return;
 
     // The next start shows what the delete left.
     FormRig next;
@@ -710,16 +722,17 @@ void TestEditorPanel::deleteWithNothingSelectedStillSaves()
     QVERIFY(rig.list()->setSelectedIndex(2));
     rig.form->Command12Click(); // A, C, B in the window; the file and captions still A, B, C
     QVERIFY(rig.list()->setSelectedIndex(-1));
-    rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+    rig.fakes.dialogs.answers = { Answer::Yes };
 
     QTest::mouseClick(rig.button(QStringLiteral("Command14")), Qt::LeftButton);
 
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
-    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "C,3", "B,2" }));
-    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nC,3\r\nB,2\r\n"));
-    QCOMPARE(rig.captions(), slotCaptions({ "A", "C", "B" }));
-    QCOMPARE(rig.list()->selectedIndex(), 2);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = { "A,1", "C,3", "B,2" },
+            .fileBytes = "A,1\r\nC,3\r\nB,2\r\n",
+            .captions = slotCaptions({ "A", "C", "B" }),
+            .selected = 2,
+            .beeps = 0 });
 }
 
 void TestEditorPanel::deleteWithReadOnlyListIsSilent()
@@ -729,17 +742,18 @@ void TestEditorPanel::deleteWithReadOnlyListIsSilent()
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.makeListReadOnly());
     QVERIFY(rig.list()->setSelectedIndex(1));
-    rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+    rig.fakes.dialogs.answers = { Answer::Yes };
 
     rig.form->Command14Click();
 
     // Only the confirmation was shown; the failed save of the refresh is passed over.
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     QCOMPARE(rig.fakes.dialogs.shown.first().title, QStringLiteral("DELETE THE ITEM?"));
-    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "C,3" }));
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.captions(), slotCaptions({}));
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = { "A,1", "C,3" },
+            .fileBytes = kThree,
+            .captions = slotCaptions({}),
+            .beeps = 0 });
 }
 
 // ---- double-click copy
@@ -791,11 +805,14 @@ void TestEditorPanel::doubleClick()
 
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
-    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.list()->selectedIndex(), selected);
-    QCOMPARE(rig.listBytes(), fileBytes);
-    QCOMPARE(rig.captions(), captions);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = fileBytes,
+            .captions = captions,
+            .selected = selected,
+            .beeps = beepsAtStart + beeps });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.startedCommands(), QStringList());
 }
 
