@@ -83,6 +83,9 @@ void Form1::Command11Click()
 
 void Form1::Command18Click()
 {
+    // The untouched starting text is no command yet.
+    if (TxtPath->text() == QLatin1String(kPathStartingText))
+        return;
     startCommandLine(TxtPath->text());
 }
 

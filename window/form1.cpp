@@ -93,6 +93,7 @@ void Form1::buildControls()
         button->setAutoDefault(false);
         place(button, kSlotLeft[(slot - 1) % 5], slot <= 5 ? 120 : 720, 1215, 495);
         connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
+        connect(button, &LaunchButton::slotKeyPressed, this, &Form1::LaunchSlotClick);
         m_launchButtons[slot - 1] = button;
     }
 
@@ -133,13 +134,13 @@ void Form1::buildControls()
     Label2->setObjectName(QStringLiteral("Label2"));
     place(Label2, 120, 3720, 1215, 255);
     Label3 = new QLabel(
-        QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"), m_client);
+        QStringLiteral("Full Path And Exe (Example: /usr/bin/xcalc):"), m_client);
     Label3->setObjectName(QStringLiteral("Label3"));
     place(Label3, 1560, 3720, 5415, 255);
 
     TxtShortName = addTextBox("TxtShortName", QString(), 120, 3960, 1215, 285);
     TxtPath
-        = addTextBox("TxtPath", QStringLiteral("c:\\windows\\system32\\"), 1560, 3960, 5415, 285);
+        = addTextBox("TxtPath", QString::fromLatin1(kPathStartingText), 1560, 3960, 5415, 285);
     Command18 = addButton("Command18", QStringLiteral("Test It"), 120, 4320, 1215, 375);
     Command11 = addButton("Command11", QStringLiteral("Add It"), 1560, 4320, 5415, 375);
 
@@ -316,20 +317,18 @@ bool Form1::Form1Load()
     }
     // Inserting line i at index i - 1 of the empty list, for every line, in one go.
     ListShortcuts->setLines(loaded.file);
-    for (QPushButton *button : m_launchButtons)
-        button->setText(QString());
-    nameLaunchSlotsEmpty();
+    clearLaunchBar();
     setOuterWidth(kOuterWidth);
     setOuterHeight(kCollapsedHeight);
     setPanelInView(false);
     Label1->setText(noticeText());
 
-    // Start-up is complete even when the refresh fails; the next save reports it.
+    // Start-up is complete even when the refresh fails; the slots then stay blank.
     StoreResult refreshed = RefreshLaunchBar();
     if (refreshed.changedOutside)
         refreshed = reloadFromFile(); // changed while starting: nothing of the user's is lost
     if (!refreshed.ok())
-        printError(refreshed.error);
+        reportFailure(refreshed.error);
     m_services.fileWatcher.watch(m_store.listFilePath(), [this] { ListFileChanged(); });
     Timer1->start(msecsToFirstTick(m_services.clock.now()));
     return true;
