@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         folder };
 
     vantrel::Form1 window(services);
-    instance.onComeForward([&window] { window.comeForward(); });
+    instance.onComeForward([&window] { window.comeForward({}); });
     if (!window.Form1Load())
         return 1; // reported already; a list that could not be read is never saved over
     window.showCentred();

@@ -194,7 +194,7 @@ void WindowDeleteConfirmed(benchmark::State &state)
         const int index = kMiddle + (second ? 1 : 0);
         second = !second;
         const QString deleted = window.list->entries().at(index);
-        window.fakes().dialogs.answers = { MsgBox::AnswerYes };
+        window.fakes().dialogs.answers = { Answer::Yes };
         window.list->setSelectedIndex(index);
         settle();
         state.ResumeTiming();

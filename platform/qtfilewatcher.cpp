@@ -17,9 +17,11 @@ QtFileWatcher::QtFileWatcher()
 {
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(kQuietMs);
-    QObject::connect(&m_quiet, &QTimer::timeout, [this] { settled(); });
-    QObject::connect(&m_watcher, &QFileSystemWatcher::fileChanged, [this] { changeSeen(); });
-    QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, [this] { changeSeen(); });
+    QObject::connect(&m_quiet, &QTimer::timeout, &m_quiet, [this] { settled(); });
+    QObject::connect(
+        &m_watcher, &QFileSystemWatcher::fileChanged, &m_watcher, [this] { changeSeen(); });
+    QObject::connect(
+        &m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher, [this] { changeSeen(); });
 }
 
 void QtFileWatcher::watch(const QString &path, std::function<void()> changed)

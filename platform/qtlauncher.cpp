@@ -1,5 +1,8 @@
 #include "qtlauncher.h"
 
+#include "childenvironment.h"
+#include "desktoplaunch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,8 +25,6 @@
 extern "C" {
 #include <sys/pidfd.h>
 }
-
-extern char **environ;
 
 namespace vantrel {
 
@@ -60,8 +61,8 @@ QByteArray programPath(const QString &program, const QString &folder)
 }
 
 // Returns 0 with the new process' id in \a pid, or the system's error number.
-int spawn(
-    const QByteArray &path, const QList<QByteArray> &arguments, const QByteArray &folder, pid_t *pid)
+int spawn(const QByteArray &path, const QList<QByteArray> &arguments, const QByteArray &folder,
+    char *const *envp, pid_t *pid)
 {
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
@@ -92,7 +93,7 @@ int spawn(
         &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     const int error
-        = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), environ);
+        = ::posix_spawn(pid, path.constData(), &actions, &attributes, argv.data(), envp);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error;
@@ -130,8 +131,8 @@ QtLauncher::QtLauncher()
 QtLauncher::~QtLauncher()
 {
     // Processes still running are left to the system once this program ends.
-    for (const Child &child : m_watched) {
-        delete child.notifier;
+    for (Child &child : m_watched) {
+        child.notifier.reset();
         siginfo_t info {};
         ::waitid(P_PIDFD, child.pidfd, &info, WEXITED | WNOHANG);
         ::close(child.pidfd);
@@ -140,8 +141,9 @@ QtLauncher::~QtLauncher()
         ::waitpid(pid, nullptr, WNOHANG);
 }
 
-bool QtLauncher::start(const QString &commandLine, QString *why)
+bool QtLauncher::start(const LaunchRequest &request, QString *why)
 {
+    const QString &commandLine = request.commandLine;
     // Split the way desktop launchers quote, and never hand the line to a shell.
     const QStringList words = QProcess::splitCommand(commandLine);
     if (words.isEmpty()) {
@@ -158,11 +160,17 @@ bool QtLauncher::start(const QString &commandLine, QString *why)
     for (qsizetype i = 1; i < words.size(); ++i)
         arguments.append(QFile::encodeName(words.at(i)));
 
+    const QString program = QFile::decodeName(path);
+    const DesktopLaunch::Ids ids = DesktopLaunch::begin(request, program);
+    ChildEnvironment environment(ids.startupId, ids.activationToken);
     pid_t pid = 0;
-    if (const int error = spawn(path, arguments, QFile::encodeName(folder), &pid); error != 0) {
+    if (const int error
+        = spawn(path, arguments, QFile::encodeName(folder), environment.envp(), &pid);
+        error != 0) {
         *why = qt_error_string(error);
         return false;
     }
+    DesktopLaunch::started(ids, pid, program);
     if (!watch(pid)) {
         m_unwatched.append(pid);
         if (!m_poll.isActive())
@@ -178,10 +186,10 @@ bool QtLauncher::watch(pid_t pid)
     const int pidfd = ::pidfd_open(pid, 0);
     if (pidfd < 0)
         return false; // out of descriptors after all
-    auto *notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read);
-    m_watched.push_back({ pid, pidfd, notifier });
-    QObject::connect(
-        notifier, &QSocketNotifier::activated, notifier, [this, pidfd] { reap(pidfd); });
+    auto notifier = std::make_unique<QSocketNotifier>(pidfd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+        [this, pidfd] { reap(pidfd); });
+    m_watched.push_back({ pid, pidfd, std::move(notifier) });
     return true;
 }
 
@@ -200,7 +208,7 @@ void QtLauncher::reap(int pidfd)
         return; // not ended after all
     // Deleted here, though it is the sender of this call: QSocketNotifier checks for that after
     // the signal, and a deferred delete would wait for an event loop that may not come.
-    delete child->notifier;
+    child->notifier.reset();
     ::close(pidfd);
     m_watched.erase(child);
     // The descriptor freed watches one of the polled, which may have ended meanwhile too.

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <list>
+#include <memory>
 #include <sys/types.h>
 
 class QSocketNotifier;
@@ -26,14 +27,14 @@ public:
     QtLauncher(const QtLauncher &) = delete;
     QtLauncher &operator=(const QtLauncher &) = delete;
 
-    bool start(const QString &commandLine, QString *why) override;
+    bool start(const LaunchRequest &request, QString *why) override;
 
 private:
     struct Child
     {
         pid_t pid;
         int pidfd;
-        QSocketNotifier *notifier;
+        std::unique_ptr<QSocketNotifier> notifier;
     };
 
     bool watch(pid_t pid);

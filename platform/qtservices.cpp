@@ -11,24 +11,24 @@ void QtBeeper::beep()
     QApplication::beep();
 }
 
-int QtDialogs::show(const QString &text, int flags, const QString &title)
+Answer QtDialogs::show(const QString &text, Buttons buttons, const QString &title)
 {
     QMessageBox box;
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // Message texts separate their lines with CR alone; Qt breaks lines at LF.
     box.setText(QString(text).replace(u'\r', u'\n'));
     box.setTextFormat(Qt::PlainText);
-    if (flags == MsgBox::YesNoQuestionDefaultNo) {
+    if (buttons == Buttons::YesNoDefaultNo) {
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MsgBox::AnswerYes : MsgBox::AnswerNo;
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
-    return MsgBox::AnswerOk;
+    return Answer::Ok;
 }
 
 bool QtClipboard::replaceText(const QString &text, QString *why)

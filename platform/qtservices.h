@@ -16,7 +16,7 @@ public:
 class QtDialogs : public Dialogs
 {
 public:
-    int show(const QString &text, int flags, const QString &title) override;
+    Answer show(const QString &text, Buttons buttons, const QString &title) override;
 };
 
 class QtClipboard : public Clipboard

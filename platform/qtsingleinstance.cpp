@@ -119,8 +119,8 @@ bool QtSingleInstance::claim(const QString &programFolder)
             }
             m_listening = fd;
             m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(
-                m_notifier.get(), &QSocketNotifier::activated, [this] { acceptRequests(); });
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                [this] { acceptRequests(); });
             return true;
         }
         const bool taken = errno == EADDRINUSE;
@@ -155,8 +155,8 @@ void QtSingleInstance::acceptRequests()
             continue;
         }
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(
-            notifier.get(), &QSocketNotifier::activated, [this, fd] { readRequest(fd); });
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+            [this, fd] { readRequest(fd); });
         m_requests.push_back({ fd, std::move(notifier), {} });
     }
 }

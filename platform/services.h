@@ -1,24 +1,28 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
 
 #include <functional>
+#include <utility>
+
+class QWidget;
 
 namespace vantrel {
 
 // What the window needs from the desktop. The program passes the Qt adapters of this folder;
 // tests pass recording fakes.
 
-/// Message-box flags and answers, as the window asks for them.
-namespace MsgBox {
-inline constexpr int Ok = 0; // one OK button, no icon
-inline constexpr int YesNoQuestionDefaultNo = 292; // Yes and No, question icon, No the default
-inline constexpr int AnswerOk = 1;
-inline constexpr int AnswerYes = 6;
-inline constexpr int AnswerNo = 7;
-} // namespace MsgBox
+/// The buttons a message box offers.
+enum class Buttons {
+    Ok, // one OK button, no icon
+    YesNoDefaultNo, // Yes and No, question icon, No the default and the answer to Escape
+};
+
+/// The button that closed a message box.
+enum class Answer { Ok, Yes, No };
 
 class Beeper
 {
@@ -32,18 +36,42 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
-    /// Shows a modal message box and returns the answer (MsgBox::Answer*). Lines of \a text are
-    /// separated by CR alone. An empty \a title shows the application title.
-    virtual int show(const QString &text, int flags, const QString &title) = 0;
+    /// Shows a modal message box with \a buttons and returns the one that closed it. Lines of
+    /// \a text are separated by CR alone. An empty \a title shows the application title.
+    virtual Answer show(const QString &text, Buttons buttons, const QString &title) = 0;
+};
+
+/// One start of a command line, as the window asks for it.
+struct LaunchRequest
+{
+    // Implicit: a command line alone is a request with no title and no id.
+    LaunchRequest(QString line, QString shortcutTitle = {}, QByteArray id = {})
+        : commandLine(std::move(line))
+        , title(std::move(shortcutTitle))
+        , activationId(std::move(id))
+    {
+    }
+    QString commandLine;
+    QString title; // the shortcut's title, or empty: the desktop then names the start after the program
+    QByteArray activationId; // a startup id or activation token that came with the request, or empty
 };
 
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    /// Starts \a commandLine as a new process without waiting for it. Returns false, with the
-    /// reason in \a why, when the line is empty or names nothing that can be started.
-    virtual bool start(const QString &commandLine, QString *why) = 0;
+    /// Starts the request's command line as a new process without waiting for it. Returns false,
+    /// with the reason in \a why, when the line is empty or names nothing that can be started.
+    virtual bool start(const LaunchRequest &request, QString *why) = 0;
+};
+
+class WindowActivation
+{
+public:
+    virtual ~WindowActivation() = default;
+    /// Asks the desktop to put \a window in front with the focus. \a activationId is the startup
+    /// id (X11) or activation token (Wayland) that came with the request, or empty.
+    virtual void activate(QWidget *window, const QByteArray &activationId) = 0;
 };
 
 class Clipboard
@@ -85,6 +113,7 @@ struct Services
     Clock &clock;
     FileWatcher &fileWatcher;
     QString programFolder; // the folder that holds the list file and the scratch file
+    WindowActivation *activation = nullptr; // none: the toolkit's own activation alone
 };
 
 } // namespace vantrel

@@ -1,9 +1,5 @@
 #include "captionclock.h"
 
-#include "form1.h"
-
-#include <QTimer>
-
 namespace vantrel {
 
 namespace {
@@ -96,17 +92,6 @@ QString captionText(
     return QStringLiteral("Vantrel    ") + locale.toString(forDayName, QStringLiteral("ddd"))
         + QStringLiteral("   ") + generalDateTime(forDateTime, locale) + QStringLiteral("  ")
         + QStringLiteral("    Week Number: ") + QString::number(WeekNumber(forWeek.date()));
-}
-
-void Form1::Timer1Timer()
-{
-    const QDateTime first = m_services.clock.now();
-    const QDate second = m_services.clock.now().date();
-    const QDateTime third = m_services.clock.now();
-    // Timed from the moment the caption shows, so the next one shows the second after it.
-    Timer1->start(msecsToNextTick(third));
-    setWindowTitle(captionText(first, second, third, m_services.clock.locale()));
-    takeOverTitleBar(); // in case the compositor left the title bar to the program only lately
 }
 
 } // namespace vantrel

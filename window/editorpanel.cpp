@@ -67,7 +67,7 @@ void Form1::Command11Click()
     if (TxtShortName->text().contains(u',') || TxtPath->text().contains(u',')) {
         m_services.beeper.beep();
         m_services.dialogs.show(
-            QString::fromLatin1(kCommaRefusal), MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
+            QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
         return;
     }
     const int count = ListShortcuts->count();
@@ -86,7 +86,7 @@ void Form1::Command18Click()
     // The untouched starting text is no command yet.
     if (TxtPath->text() == QLatin1String(kPathStartingText))
         return;
-    startCommandLine(TxtPath->text());
+    startCommandLine(TxtShortName->text(), TxtPath->text());
 }
 
 void Form1::Command12Click()
@@ -125,8 +125,8 @@ void Form1::Command13Click()
 void Form1::Command14Click()
 {
     if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
-            MsgBox::YesNoQuestionDefaultNo, QStringLiteral("DELETE THE ITEM?"))
-        != MsgBox::AnswerYes)
+            Buttons::YesNoDefaultNo, QStringLiteral("DELETE THE ITEM?"))
+        != Answer::Yes)
         return;
     const bool removed = ListShortcuts->removeAt(ListShortcuts->selectedIndex());
     // The refresh saves nothing for an empty list, so without this the deleted last entry

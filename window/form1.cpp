@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextStream>
 #include <QTimer>
 
 #include <limits>
@@ -296,15 +295,17 @@ void Form1::showCentred()
     takeOverTitleBar(); // before the first frame, where the toolkit would draw one
 }
 
-void Form1::printError(const QString &message)
+void Form1::comeForward(const QByteArray &activationId)
 {
-    QTextStream(stderr) << "vantrel: " << message << Qt::endl;
-}
-
-void Form1::reportFailure(const QString &message)
-{
-    printError(message);
-    m_services.dialogs.show(message, MsgBox::Ok, QString::fromLatin1(kApplicationTitle));
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    // Wayland compositors give the focus only for a token, and X11 window managers that keep
+    // the focus from being stolen only for a user's time: the request brings both.
+    if (m_services.activation)
+        m_services.activation->activate(this, activationId);
 }
 
 bool Form1::Form1Load()

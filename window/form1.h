@@ -57,10 +57,11 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
-    /// Brings the window to the front and gives it the focus: another start asked for it.
-    void comeForward();
-    /// Starts slot \a slot (1 to 10) as a click on it does: another start asked for it, with
-    /// the activation id of the desktop that started that one (may be empty).
+    /// Brings the window to the front and gives it the focus: another start asked for it, with
+    /// its own startup id or activation token (or none) in \a activationId.
+    void comeForward(const QByteArray &activationId);
+    /// Runs what a click on launch button \a slot runs, for a request from another start; its
+    /// \a activationId, if any, serves the started program in place of a fresh one.
     void launchSlotByRequest(int slot, const QByteArray &activationId);
 
     // Handlers, named after control and event.
@@ -118,11 +119,12 @@ private:
     void captionLaunchBar(const QStringList &lines, qsizetype count);
     void selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
-    void startCommandLine(const QString &commandLine);
+    void startCommandLine(const QString &title, const QString &commandLine);
 
     Services m_services;
     ShortcutStore m_store;
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
+    QByteArray m_requestActivationId; // the id of the request being run, while it runs
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;

@@ -1,7 +1,5 @@
 #include "helptexts.h"
 
-#include "form1.h"
-#include "noticelabel.h"
 #include "version.h"
 
 #include <QStringList>
@@ -61,29 +59,6 @@ QString noticeText()
 {
     return QStringLiteral("Vantrel is free to use. Made by the Vantrel developers "
                           "(vantrel@example.org). Visit https://vantrel.example.org for more.");
-}
-
-void Form1::BasicClick()
-{
-    m_services.dialogs.show(basicHelpText(), MsgBox::Ok, QStringLiteral("BASIC HELP:"));
-}
-
-void Form1::EditingAndTestingClick()
-{
-    m_services.dialogs.show(editingHelpText(), MsgBox::Ok, QStringLiteral("EDITING AND TESTING:"));
-}
-
-void Form1::AboutClick()
-{
-    m_services.dialogs.show(aboutText(), MsgBox::Ok, QString());
-}
-
-void Form1::Label1DblClick()
-{
-    const QString notice = Label1->text();
-    QString why;
-    if (!m_services.clipboard.replaceText(notice, &why))
-        printError(QStringLiteral("cannot copy the notice to the clipboard: %1").arg(why));
 }
 
 } // namespace vantrel

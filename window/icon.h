@@ -1,11 +1,6 @@
 #pragma once
 
-#include <QDir>
 #include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QResource>
-#include <QString>
 
 namespace vantrel {
 
@@ -13,20 +8,6 @@ namespace vantrel {
 // asks for, so the icon stays sharp at any scale. Each size is kept as the pixels a window icon
 // holds (":/icons/NxN/vantrel.argb", premultiplied ARGB made from the PNG at build time): read in
 // place, with no PNG to decode at each start.
-inline QIcon vantrelIcon()
-{
-    QIcon icon;
-    const QDir icons(QStringLiteral(":/icons"));
-    for (const QString &size : icons.entryList(QDir::Dirs)) {
-        const int side = size.section(u'x', 0, 0).toInt();
-        const QResource pixels(icons.filePath(size + QStringLiteral("/vantrel.argb")));
-        if (side <= 0 || pixels.size() != qint64(side) * side * 4
-            || pixels.compressionAlgorithm() != QResource::NoCompression)
-            continue;
-        const QImage image(pixels.data(), side, side, QImage::Format_ARGB32_Premultiplied);
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
+QIcon vantrelIcon();
 
 } // namespace vantrel

@@ -94,13 +94,6 @@ void Form1::LaunchSlotClick(int slot)
     LaunchByNumber();
 }
 
-void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
-{
-    // The id is the desktop's; the start itself is the click's.
-    Q_UNUSED(activationId)
-    LaunchSlotClick(slot);
-}
-
 void Form1::LaunchByNumber()
 {
     bool isNumber = false;
@@ -119,7 +112,14 @@ void Form1::LaunchByNumber()
     QString title;
     QString command;
     m_store.SplitEntry(entry, title, command);
-    startCommandLine(command);
+    startCommandLine(title, command);
+}
+
+void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
+{
+    m_requestActivationId = activationId;
+    LaunchSlotClick(slot);
+    m_requestActivationId.clear();
 }
 
 // Selects the entry with the text \a entry nearest to \a index (a move takes an entry one
@@ -138,18 +138,18 @@ void Form1::selectEntryNear(int index, const QString &entry)
     }
 }
 
-void Form1::startCommandLine(const QString &commandLine)
+void Form1::startCommandLine(const QString &title, const QString &commandLine)
 {
     // Blanks alone name nothing to start: as an empty command, nothing happens.
     if (commandLine.trimmed().isEmpty())
         return;
     QString why;
-    if (m_services.launcher.start(commandLine, &why))
+    if (m_services.launcher.start({ commandLine, title, m_requestActivationId }, &why))
         return;
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
     printError(message.arg(commandLine, why));
-    m_services.dialogs.show(message.arg(shownCommand(commandLine), why), MsgBox::Ok,
+    m_services.dialogs.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 

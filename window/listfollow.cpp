@@ -6,14 +6,6 @@
 
 namespace vantrel {
 
-void Form1::comeForward()
-{
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
-}
-
 void Form1::ListFileChanged()
 {
     // The window's own saves and splits change the folder too; they leave the list as it was.
@@ -46,25 +38,6 @@ StoreResult Form1::reloadFromFile()
     clearLaunchBar();
     captionLaunchBar(loaded.lines, loaded.count);
     return {};
-}
-
-void Form1::reportStoreFailure(const StoreResult &result)
-{
-    if (!result.changedOutside) {
-        reportFailure(result.error);
-        return;
-    }
-    const QString path = m_store.listFilePath();
-    if (const StoreResult reloaded = reloadFromFile(); !reloaded.ok()) {
-        reportFailure(QStringLiteral("The list file %1 was changed by another program. Vantrel "
-                                     "has not saved over it, and could not load it again: %2")
-                          .arg(path, reloaded.error));
-        return;
-    }
-    reportFailure(QStringLiteral("The list file %1 was changed by another program. Vantrel has not "
-                                 "saved over it and has loaded it again; please make your last "
-                                 "change once more.")
-                      .arg(path));
 }
 
 } // namespace vantrel

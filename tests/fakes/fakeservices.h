@@ -23,7 +23,7 @@ struct FakeBeeper : Beeper
 struct ShownBox
 {
     QString text;
-    int flags;
+    Buttons buttons;
     QString title;
     int beepsBefore; // how many beeps had sounded when the box opened
 };
@@ -31,29 +31,45 @@ struct ShownBox
 struct FakeDialogs : Dialogs
 {
     QList<ShownBox> shown;
-    QList<int> answers; // taken in turn; OK (or No for a question) when none is left
+    QList<Answer> answers; // taken in turn; OK (or No for a question) when none is left
     const int *beeps = nullptr; // the beeper's count, so a box knows what sounded before it
-    int show(const QString &text, int flags, const QString &title) override
+    Answer show(const QString &text, Buttons buttons, const QString &title) override
     {
-        shown.append({text, flags, title, beeps ? *beeps : -1});
+        shown.append({text, buttons, title, beeps ? *beeps : -1});
         if (!answers.isEmpty())
             return answers.takeFirst();
-        return flags == MsgBox::YesNoQuestionDefaultNo ? MsgBox::AnswerNo : MsgBox::AnswerOk;
+        return buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
     }
 };
 
 struct FakeLauncher : Launcher
 {
     QStringList started;     // every command line asked for, started or not
+    QList<LaunchRequest> requests; // the same starts, as asked for
     bool startSucceeds = true;
-    bool start(const QString &commandLine, QString *why) override
+    bool start(const LaunchRequest &request, QString *why) override
     {
-        started.append(commandLine);
-        if (commandLine.isEmpty() || !startSucceeds) {
+        started.append(request.commandLine);
+        requests.append(request);
+        if (request.commandLine.isEmpty() || !startSucceeds) {
             *why = QStringLiteral("refused by the test");
             return false;
         }
         return true;
+    }
+};
+
+struct FakeActivation : WindowActivation
+{
+    struct Asked
+    {
+        QWidget *window;
+        QByteArray activationId;
+    };
+    QList<Asked> asked;
+    void activate(QWidget *window, const QByteArray &activationId) override
+    {
+        asked.append({window, activationId});
     }
 };
 
@@ -110,6 +126,7 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeClock clock;
     FakeFileWatcher fileWatcher;
+    FakeActivation activation;
     FakeServices() { dialogs.beeps = &beeper.beeps; }
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
@@ -117,7 +134,7 @@ struct FakeServices
     Services services(const QString &programFolder, Launcher *realLauncher = nullptr)
     {
         return Services{beeper, dialogs, realLauncher ? *realLauncher : launcher, clipboard, clock,
-            fileWatcher, programFolder};
+            fileWatcher, programFolder, &activation};
     }
 };
 

@@ -4,7 +4,8 @@
  *
  * FILE gets, one a line: "fds=" and its open descriptors (the one it lists them with left out),
  * "stdin=" and what descriptor 0 is, the SigIgn and SigBlk lines of /proc/self/status,
- * "sid=" and "pid=" for its session and its own id, "cwd=" and its working folder. The file is
+ * "sid=" and "pid=" for its session and its own id, "cwd=" and its working folder, then "env:" and
+ * each entry of its environment, in the order it was given. The file is
  * written beside FILE and renamed onto it, so a reader never sees half of it. */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
     if (status)
         fclose(status);
     fprintf(out, "sid=%ld\npid=%ld\ncwd=%s\n", (long)getsid(0), (long)getpid(), cwd);
+    for (char **entry = environ; *entry; ++entry)
+        fprintf(out, "env:%s\n", *entry);
     if (fclose(out) != 0 || rename(part, argv[1]) != 0)
         return 1;
     return 0;

@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char **environ;
+
 using namespace vantrel;
 
 namespace {
@@ -44,6 +46,20 @@ QMap<QString, QString> readRecord(const QString &path)
         [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     record.insert(QStringLiteral("fds"), fds.join(u' '));
     return record;
+}
+
+// The environment launchprobe was given, one "NAME=value" an entry, in its order.
+QStringList recordedEnvironment(const QString &path)
+{
+    QFile file(path);
+    QStringList entries;
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("env:"))
+            entries.append(QString::fromLocal8Bit(line.mid(4)));
+    }
+    return entries;
 }
 
 QString ownStatusLine(const char *key)
@@ -151,6 +167,7 @@ class TestLauncher : public QObject
 private slots:
     void startedProgramGetsNothingOfOurs_data();
     void startedProgramGetsNothingOfOurs();
+    void environmentIsOursLessTheSpentIds();
     void thousandLaunchesLeaveNothingBehind();
     void reapedWhenNoDescriptorIsFree();
     void failureGivesTheReason_data();
@@ -213,6 +230,33 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     QCOMPARE(got.value(QStringLiteral("sid")), got.value(QStringLiteral("pid")));
     QVERIFY(got.value(QStringLiteral("sid")) != QString::number(::getsid(0)));
     QCOMPARE(got.value(QStringLiteral("cwd")), expectedFolder);
+    QTRY_VERIFY(noChildLeft());
+}
+
+// The startup id and activation token this program was started with are spent: the started
+// program gets neither, and every other variable as this program has it, in the same order.
+void TestLauncher::environmentIsOursLessTheSpentIds()
+{
+    const EnvironmentValue startupId("DESKTOP_STARTUP_ID", "menu-1234-host-vantrel_TIME5678");
+    const EnvironmentValue token("XDG_ACTIVATION_TOKEN", "spent-token");
+    const EnvironmentValue other("VANTREL_TEST_KEPT", "a value = with blanks");
+    QTemporaryDir records;
+    QVERIFY(records.isValid());
+    const QString record = records.filePath(QStringLiteral("record"));
+    QStringList expected;
+    for (char **entry = environ; *entry; ++entry) {
+        const QString text = QString::fromLocal8Bit(*entry);
+        if (!text.startsWith(QLatin1String("DESKTOP_STARTUP_ID="))
+            && !text.startsWith(QLatin1String("XDG_ACTIVATION_TOKEN=")))
+            expected.append(text);
+    }
+    QVERIFY(expected.contains(QStringLiteral("VANTREL_TEST_KEPT=a value = with blanks")));
+
+    QtLauncher launcher;
+    QString why;
+    QVERIFY2(launcher.start(quoted(kProbe) + u' ' + quoted(record), &why), qPrintable(why));
+    QTRY_VERIFY(QFile::exists(record));
+    QCOMPARE(recordedEnvironment(record), expected);
     QTRY_VERIFY(noChildLeft());
 }
 

@@ -161,7 +161,7 @@ void TestSingleInstance::comeForwardActivatesWindow()
     Form1 form(fakes.services(folder.path()));
     QtSingleInstance first;
     QVERIFY(first.claim(folder.path()));
-    first.onComeForward([&form] { form.comeForward(); });
+    first.onComeForward([&form] { form.comeForward({}); });
     QVERIFY(form.Form1Load());
     form.show();
     QWidget other;

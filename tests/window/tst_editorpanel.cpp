@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+// The answer column of the delete table.
+Q_DECLARE_METATYPE(vantrel::Answer)
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -276,7 +279,7 @@ void TestEditorPanel::addWithCommaRefused()
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.beepsBefore, 1); // the beep, then the box
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
-    QCOMPARE(box.flags, MsgBox::Ok);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QVERIFY2(box.text.contains(QStringLiteral("cannot hold a comma")), qPrintable(box.text));
     QCOMPARE(rig.list()->entries(), lines(kThree));
     QCOMPARE(rig.list()->selectedIndex(), 1);
@@ -406,7 +409,7 @@ void TestEditorPanel::addWithReadOnlyListKeepsEntry()
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
-    QCOMPARE(box.flags, 0);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
     QCOMPARE(rig.listBytes(), kThree);
@@ -653,7 +656,7 @@ void TestEditorPanel::deleteEntry_data()
 {
     QTest::addColumn<QByteArray>("fileBytes");
     QTest::addColumn<int>("selected");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QStringList>("captions");
@@ -662,23 +665,23 @@ void TestEditorPanel::deleteEntry_data()
 
     const QStringList abc = slotCaptions({ "A", "B", "C" });
     QTest::newRow("No keeps the entry")
-        << kThree << 1 << int(MsgBox::AnswerNo) << lines(kThree) << kThree << abc << 1 << 0;
+        << kThree << 1 << Answer::No << lines(kThree) << kThree << abc << 1 << 0;
     QTest::newRow("No with nothing selected")
-        << kThree << -1 << int(MsgBox::AnswerNo) << lines(kThree) << kThree << abc << -1 << 0;
+        << kThree << -1 << Answer::No << lines(kThree) << kThree << abc << -1 << 0;
     QTest::newRow("No on an empty list")
-        << QByteArray() << -1 << int(MsgBox::AnswerNo) << QStringList() << QByteArray()
+        << QByteArray() << -1 << Answer::No << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 0;
     QTest::newRow("Yes deletes the middle entry")
-        << kThree << 1 << int(MsgBox::AnswerYes) << QStringList { "A,1", "C,3" }
+        << kThree << 1 << Answer::Yes << QStringList { "A,1", "C,3" }
         << QByteArray("A,1\r\nC,3\r\n") << slotCaptions({ "A", "C" }) << 1 << 0;
     QTest::newRow("Yes deletes the first entry")
-        << kThree << 0 << int(MsgBox::AnswerYes) << QStringList { "B,2", "C,3" }
+        << kThree << 0 << Answer::Yes << QStringList { "B,2", "C,3" }
         << QByteArray("B,2\r\nC,3\r\n") << slotCaptions({ "B", "C" }) << 1 << 0;
     QTest::newRow("Yes deletes the only entry")
-        << QByteArray("A,1\r\n") << 0 << int(MsgBox::AnswerYes) << QStringList() << QByteArray()
+        << QByteArray("A,1\r\n") << 0 << Answer::Yes << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 1;
     QTest::newRow("Yes on an empty list beeps")
-        << QByteArray() << -1 << int(MsgBox::AnswerYes) << QStringList() << QByteArray()
+        << QByteArray() << -1 << Answer::Yes << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 1;
 }
 
@@ -686,7 +689,7 @@ void TestEditorPanel::deleteEntry()
 {
     QFETCH(QByteArray, fileBytes);
     QFETCH(int, selected);
-    QFETCH(int, answer);
+    QFETCH(Answer, answer);
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, written);
     QFETCH(QStringList, captions);
@@ -704,7 +707,7 @@ void TestEditorPanel::deleteEntry()
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.text, QStringLiteral("Are you sure you want to delete the selected item"));
-    QCOMPARE(box.flags, 292);
+    QCOMPARE(box.buttons, Buttons::YesNoDefaultNo);
     QCOMPARE(box.title, QStringLiteral("DELETE THE ITEM?"));
     QCOMPARE(rig.list()->entries(), entries);
     QCOMPARE(rig.listBytes(), written);
@@ -727,7 +730,7 @@ void TestEditorPanel::deleteWithNothingSelectedStillSaves()
     QVERIFY(rig.list()->setSelectedIndex(2));
     rig.form->Command12Click(); // A, C, B in the window; the file and captions still A, B, C
     QVERIFY(rig.list()->setSelectedIndex(-1));
-    rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+    rig.fakes.dialogs.answers = { Answer::Yes };
 
     QTest::mouseClick(rig.button(QStringLiteral("Command14")), Qt::LeftButton);
 
@@ -746,7 +749,7 @@ void TestEditorPanel::deleteWithReadOnlyListIsSilent()
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.makeListReadOnly());
     QVERIFY(rig.list()->setSelectedIndex(1));
-    rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+    rig.fakes.dialogs.answers = { Answer::Yes };
 
     rig.form->Command14Click();
 

@@ -112,7 +112,7 @@ void TestFailedStart::failedStartIsExplained()
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.text, QStringLiteral("Cannot start \"%1\": %2.").arg(command, reason));
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
-    QCOMPARE(box.flags, MsgBox::Ok);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QCOMPARE(box.beepsBefore, 1);
     QCOMPARE(rig.listBytes(), list);
     QCOMPARE(rig.list()->selectedIndex(), selected);

@@ -217,7 +217,7 @@ void TestHelp::helpBox()
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.text, text);
-    QCOMPARE(box.flags, 0);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QCOMPARE(box.title, title);
     QVERIFY(!box.text.contains(u'\n'));
     QVERIFY(!box.text.endsWith(u'\r'));
@@ -247,7 +247,7 @@ void TestHelp::aboutBox()
 
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
-    QCOMPARE(box.flags, 0);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QCOMPARE(box.title, QString()); // the box then carries the application title
     QVERIFY(!box.text.contains(u'\n'));
     QVERIFY(!box.text.endsWith(u'\r'));

@@ -215,7 +215,7 @@ void TestKeyboard::slotNames()
 
     // A delete that leaves a slot without an entry reads it as empty again.
     if (!titles.isEmpty()) {
-        rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+        rig.fakes.dialogs.answers = { Answer::Yes };
         QVERIFY(rig.list()->setSelectedIndex(0));
         rig.form->Command14Click();
         QCOMPARE(readSlots(), expectedNames(titles.mid(1)));

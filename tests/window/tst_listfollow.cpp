@@ -239,7 +239,7 @@ void TestListFollow::saveFindsFileChanged()
     } else if (handler == QLatin1String("Refresh")) {
         rig.form->Command15Click();
     } else if (handler == QLatin1String("Delete")) {
-        rig.fakes.dialogs.answers = { MsgBox::AnswerYes };
+        rig.fakes.dialogs.answers = { Answer::Yes };
         rig.form->Command14Click();
     } else {
         rig.form->findChild<QAction *>(QStringLiteral("Exit"))->trigger();

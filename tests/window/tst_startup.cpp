@@ -310,7 +310,7 @@ void TestStartup::exitWithReadOnlyListKeepsWindow()
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
-    QCOMPARE(box.flags, 0);
+    QCOMPARE(box.buttons, Buttons::Ok);
     QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
     QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nB,2\r\nC,3\r\n"));

@@ -1,0 +1,22 @@
+#include "form1.h"
+
+#include "helptexts.h"
+
+namespace vantrel {
+
+void Form1::BasicClick()
+{
+    m_services.dialogs.show(basicHelpText(), Buttons::Ok, QStringLiteral("BASIC HELP:"));
+}
+
+void Form1::EditingAndTestingClick()
+{
+    m_services.dialogs.show(editingHelpText(), Buttons::Ok, QStringLiteral("EDITING AND TESTING:"));
+}
+
+void Form1::AboutClick()
+{
+    m_services.dialogs.show(aboutText(), Buttons::Ok, QString());
+}
+
+} // namespace vantrel
