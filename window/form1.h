@@ -36,6 +36,7 @@ namespace vantrel {
 
 class NoticeLabel;
 class ShortcutListBox;
+struct ControlRow;
 class TitleBar;
 
 // Outer window sizes in twips (1/1440 inch), frame, caption and menu bar included.
@@ -43,7 +44,7 @@ inline constexpr int kOuterWidth = 7380;
 inline constexpr int kCollapsedHeight = 2705;
 inline constexpr int kExpandedHeight = 5655;
 // What TxtPath holds at start: a folder, where the user goes on typing the program's name.
-inline constexpr char kPathStartingText[] = "/usr/bin/";
+inline constexpr char16_t kPathStartingText[] = u"/usr/bin/";
 
 class Form1 : public QMainWindow
 {
@@ -100,22 +101,22 @@ public:
 private:
     void buildMenus();
     void buildControls();
-    QPushButton *addButton(
-        const char *name, const QString &caption, int left, int top, int width, int height);
-    QLineEdit *addTextBox(
-        const char *name, const QString &text, int left, int top, int width, int height);
+    QWidget *addControl(const ControlRow &row);
+    void findControls();
+    void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
     void setUpKeyboardAccess();
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
+    void clearLaunchBar(); // empty captions, slots named empty and starting nothing
+    void moveSelected(int step);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();
     void takeOverTitleBar();
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
-    void clearLaunchBar();
     void captionLaunchBar(const QStringList &lines, qsizetype count);
     void selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
