@@ -2,8 +2,9 @@
 
 // Form1 is Vantrel's one window.
 // - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
-//   writes the slot number into the hidden TxtCommandNumber and LaunchByNumber starts the
-//   command of that list entry.
+//   (or Space, Return, a digit key on a slot, a request from another start) writes the slot
+//   number into the hidden TxtCommandNumber and LaunchByNumber starts the command of the entry
+//   that slot was captioned from. A start that fails is told in a message box.
 // - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@ class QTimer;
 
 namespace vantrel {
 
+class AppSuggestions;
 class NoticeLabel;
 class ShortcutListBox;
 struct ControlRow;
@@ -43,6 +46,8 @@ class TitleBar;
 inline constexpr int kOuterWidth = 7380;
 inline constexpr int kCollapsedHeight = 2705;
 inline constexpr int kExpandedHeight = 5655;
+// What TxtPath holds at start: a folder, where the user goes on typing the program's name.
+inline constexpr char16_t kPathStartingText[] = u"/usr/bin/";
 
 class Form1 : public QMainWindow
 {
@@ -82,6 +87,10 @@ public:
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
 
+    /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
+    /// why. Returns whether it refused.
+    bool refuseComma(const QString &title, const QString &command);
+
     // Routines shared between handlers.
     StoreResult RefreshLaunchBar();
     void LaunchByNumber();
@@ -115,7 +124,7 @@ private:
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
-    void clearLaunchBar(); // empty captions, and slots named empty
+    void clearLaunchBar(); // empty captions, slots named empty and starting nothing
     void moveSelected(int step);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
@@ -124,6 +133,7 @@ private:
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
+    void selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
 
@@ -139,6 +149,8 @@ private:
     TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
     std::array<QPushButton *, 10> m_launchButtons {};
+    // The entry line each slot was captioned from at the last refresh; none for a blank slot.
+    std::array<std::optional<QString>, 10> m_slotEntries {};
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;
@@ -155,6 +167,7 @@ private:
     QLineEdit *TxtPath = nullptr;
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
+    AppSuggestions *m_suggestions = nullptr; // installed applications under Short Title
 };
 
 } // namespace vantrel
