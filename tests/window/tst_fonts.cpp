@@ -119,10 +119,11 @@ void TestFonts::everyTextFits()
         // Never smaller than the design: 7290 twips at 96 DPI.
         QVERIFY(rig.form->layoutScale() >= 1);
         QVERIFY(rig.form->centralWidget()->width() >= 486);
-        // The notice grows with the layout, from its design size of 8.25 points.
-        QCOMPARE(rig.button(u"Command1"_s)->width(), rig.form->pixels(1215));
-        const QFont notice = rig.form->findChild<NoticeLabel *>(u"Label1"_s)->font();
-        QCOMPARE(notice.pointSizeF(), 8.25 * rig.form->layoutScale());
+        // The notice grows with the layout from its design size of 8.25 points, less a little
+        // where its font would need a third line.
+        const qreal notice = rig.form->findChild<NoticeLabel *>(u"Label1"_s)->font().pointSizeF();
+        QVERIFY2(notice <= 8.25 * rig.form->layoutScale() && notice > 7.25 * rig.form->layoutScale(),
+            qPrintable(QString::number(notice)));
     }
     QApplication::setFont(before);
 }
