@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "appsuggestions.h"
 #include "shortcutlistbox.h"
 #include "version.h"
 
@@ -42,6 +43,7 @@ void Form1::Command16Click()
     Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
     setPanelInView(true);
     keepLowerEdgeOnScreen(*this);
+    m_suggestions->panelOpened();
 }
 
 void Form1::Command17Click()
@@ -62,14 +64,8 @@ void Form1::Command11Click()
         m_services.beeper.beep();
         return;
     }
-    // The list file splits an entry at its first comma and cuts the command at the next one, so
-    // a comma in either box would start something else than what was typed.
-    if (TxtShortName->text().contains(u',') || TxtPath->text().contains(u',')) {
-        m_services.beeper.beep();
-        m_services.dialogs.show(
-            QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    if (refuseComma(TxtShortName->text(), TxtPath->text()))
         return;
-    }
     const int count = ListShortcuts->count();
     // A list longer than this could not be read back at the next start.
     if (count >= kMaxEntries) {
@@ -81,6 +77,18 @@ void Form1::Command11Click()
         reportStoreFailure(refreshed);
 }
 
+bool Form1::refuseComma(const QString &title, const QString &command)
+{
+    // The list file splits an entry at its first comma and cuts the command at the next one, so
+    // a comma in either would start something else than what was typed.
+    if (!title.contains(u',') && !command.contains(u','))
+        return false;
+    m_services.beeper.beep();
+    m_services.dialogs.show(
+        QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    return true;
+}
+
 void Form1::Command18Click()
 {
     startCommandLine(TxtShortName->text(), TxtPath->text());
@@ -88,35 +96,32 @@ void Form1::Command18Click()
 
 void Form1::Command12Click()
 {
-    const int k = ListShortcuts->selectedIndex();
-    if (k == 0)
-        return;
-    if (ListShortcuts->selectedText().isEmpty())
-        return; // nothing selected, or an empty entry
-    const QString moving = ListShortcuts->selectedText();
-    ListShortcuts->setSelectedIndex(k - 1);
-    const QString displaced = ListShortcuts->selectedText();
-    // Removing both and inserting them again swapped leaves the same list; rewriting the two
-    // texts in place spares the list view two layouts of every row.
-    ListShortcuts->replaceAt(k - 1, moving);
-    ListShortcuts->replaceAt(k, displaced);
-    ListShortcuts->setSelectedIndex(k - 1);
+    moveSelected(-1);
 }
 
 void Form1::Command13Click()
 {
+    moveSelected(+1);
+}
+
+// Swaps the selected entry with the one \a step rows away and selects it at its new row; the
+// first entry goes no higher and the last no lower.
+void Form1::moveSelected(int step)
+{
     const int k = ListShortcuts->selectedIndex();
-    if (k == ListShortcuts->count() - 1)
+    const int target = k + step;
+    if (target < 0 || target >= ListShortcuts->count())
         return;
     if (ListShortcuts->selectedText().isEmpty())
         return; // nothing selected, or an empty entry
     const QString moving = ListShortcuts->selectedText();
-    ListShortcuts->setSelectedIndex(k + 1);
+    ListShortcuts->setSelectedIndex(target);
     const QString displaced = ListShortcuts->selectedText();
-    // The same list as removing both and inserting them again swapped, see Command12Click.
+    // Removing both and inserting them again swapped leaves the same list; rewriting the two
+    // texts in place spares the list view two layouts of every row.
+    ListShortcuts->replaceAt(target, moving);
     ListShortcuts->replaceAt(k, displaced);
-    ListShortcuts->replaceAt(k + 1, moving);
-    ListShortcuts->setSelectedIndex(k + 1);
+    ListShortcuts->setSelectedIndex(target);
 }
 
 void Form1::Command14Click()

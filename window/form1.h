@@ -32,8 +32,10 @@ class QTimer;
 
 namespace vantrel {
 
+class AppSuggestions;
 class NoticeLabel;
 class ShortcutListBox;
+struct ControlRow;
 class TitleBar;
 
 // Outer window sizes in twips (1/1440 inch), frame, caption and menu bar included.
@@ -79,6 +81,10 @@ public:
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
 
+    /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
+    /// why. Returns whether it refused.
+    bool refuseComma(const QString &title, const QString &command);
+
     // Routines shared between handlers.
     StoreResult RefreshLaunchBar();
     void LaunchByNumber();
@@ -96,15 +102,16 @@ public:
 private:
     void buildMenus();
     void buildControls();
-    QPushButton *addButton(
-        const char *name, const QString &caption, int left, int top, int width, int height);
-    QLineEdit *addTextBox(
-        const char *name, const QString &text, int left, int top, int width, int height);
+    QWidget *addControl(const ControlRow &row);
+    void findControls();
+    void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
     void setUpKeyboardAccess();
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
+    void clearLaunchBar(); // empty captions, and slots named empty
+    void moveSelected(int step);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();
@@ -141,6 +148,7 @@ private:
     QLineEdit *TxtPath = nullptr;
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
+    AppSuggestions *m_suggestions = nullptr; // installed applications under Short Title
 };
 
 } // namespace vantrel
