@@ -98,6 +98,7 @@ int spawn(const QByteArray &path, const QList<QByteArray> &arguments, char *cons
 
 QtLauncher::QtLauncher()
 {
+    DesktopLaunch::watchInput();
     m_poll.setInterval(200);
     QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { reapUnwatched(); });
 }
@@ -138,6 +139,7 @@ bool QtLauncher::start(const LaunchRequest &request, QString *why)
     ChildEnvironment environment(ids.startupId, ids.activationToken);
     pid_t pid = 0;
     if (const int error = spawn(path, arguments, environment.envp(), &pid); error != 0) {
+        DesktopLaunch::failed(ids);
         *why = qt_error_string(error);
         return false;
     }
