@@ -1,4 +1,6 @@
+#include "commandline.h"
 #include "form1.h"
+#include "programfolder.h"
 #include "qtactivation.h"
 #include "qtfilewatcher.h"
 #include "qtservices.h"
@@ -6,37 +8,89 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QTextStream>
 #include <QTimer>
+
+namespace {
+
+void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
+{
+    QTextStream(stderr) << "vantrel: " << QString(message).replace(u'\r', u' ') << Qt::endl;
+    dialogs.show(message, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    // The startup id and activation token this start came with, read before Qt takes them.
+    // Read before the toolkit starts: a refused or helped call opens no display and touches no
+    // file. The toolkit gets none of them.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const vantrel::CommandLine command = vantrel::parseCommandLine(arguments);
+    if (command.action == vantrel::CommandLine::Action::Help) {
+        QTextStream(stdout) << vantrel::helpText();
+        return 0;
+    }
+    if (command.action == vantrel::CommandLine::Action::Refuse) {
+        QTextStream(stderr) << "vantrel: " << command.reason << Qt::endl;
+        return 2;
+    }
+
+    // The startup id and activation token this start came with, read before the toolkit can
+    // take them.
     vantrel::QtWindowActivation activation;
-    QApplication app(argc, argv);
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); // vantrel.desktop
 
-    const QString folder = vantrel::programFolder();
+    vantrel::QtDialogs dialogs;
+    const vantrel::ProgramFolder folder = vantrel::findProgramFolder();
+    if (!folder.ok()) {
+        reportStartFailure(dialogs, folder.error);
+        return 1;
+    }
+    const vantrel::InstanceRequest request { command.launchSlot, activation.startedWith() };
     vantrel::QtSingleInstance instance;
-    if (!instance.claim(folder))
-        return 0; // the window of this list is open already and was asked to come forward
+    switch (instance.claim(folder, request)) {
+    case vantrel::SingleInstance::Claim::Answered:
+        return 0; // the window of this list is open already and took the request
+    case vantrel::SingleInstance::Claim::NoAnswer:
+        reportStartFailure(dialogs, instance.noAnswerText());
+        return 1;
+    case vantrel::SingleInstance::Claim::Holding:
+        break;
+    }
 
     vantrel::QtBeeper beeper;
-    vantrel::QtDialogs dialogs;
     vantrel::QtLauncher launcher;
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
-        folder, &activation };
+        folder.path, &activation };
 
     vantrel::Form1 window(services);
-    instance.onComeForward([&window] { window.comeForward({}); });
+    instance.onRequest([&window](const vantrel::InstanceRequest &asked) {
+        if (asked.slot == 0)
+            window.comeForward(asked.activationId);
+        else
+            window.launchSlotByRequest(asked.slot, asked.activationId);
+    });
     if (!window.Form1Load())
         return 1; // reported already; a list that could not be read is never saved over
+    if (request.slot != 0)
+        activation.leaveOwnIdsToRequest();
     activation.showingOwnWindow(&window);
     window.showCentred();
     QTimer::singleShot(0, &window, [&activation, &window] { activation.shownOwnWindow(&window); });
+    if (request.slot != 0) {
+        // Once the window is up, as a request from a later start would be taken.
+        QTimer::singleShot(0, &window,
+            [&window, &request] { window.launchSlotByRequest(request.slot, request.activationId); });
+    }
     return app.exec();
 }

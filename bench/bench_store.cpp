@@ -75,8 +75,8 @@ void FloorBytesWriteSync(benchmark::State &state)
     QTemporaryDir folder(folderTemplate());
     const std::string path
         = QFile::encodeName(folder.filePath(QStringLiteral("floor"))).toStdString();
-    const QByteArray a = listBytes(lists().a);
-    const QByteArray b = listBytes(lists().b);
+    const QByteArray a = listFileBytes(lists().a);
+    const QByteArray b = listFileBytes(lists().b);
     bool second = true;
     for (auto _ : state) {
         ::unlink(path.c_str());
@@ -94,7 +94,7 @@ void FloorBytesRead(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
     const QString path = folder.filePath(QStringLiteral("floor"));
-    const QByteArray bytes = listBytes(lists().a);
+    const QByteArray bytes = listFileBytes(lists().a);
     writeFile(path, bytes);
     const std::string native = QFile::encodeName(path).toStdString();
     std::vector<char> buffer(size_t(bytes.size()) + 1);
@@ -112,7 +112,7 @@ void FloorStreamRead(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
     const QString path = folder.filePath(QStringLiteral("floor"));
-    writeFile(path, listBytes(lists().a));
+    writeFile(path, listFileBytes(lists().a));
     const std::string native = QFile::encodeName(path).toStdString();
     for (auto _ : state) {
         std::ifstream in(native, std::ios::binary);

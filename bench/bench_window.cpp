@@ -55,7 +55,7 @@ public:
             m_fakes.clipboard, m_fakes.clock, m_fakes.fileWatcher, m_folder.path() }
     {
         m_fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
-        writeFile(m_folder.filePath(QLatin1String(kListFileName)), listBytes(lines));
+        writeFile(m_folder.filePath(QLatin1String(kListFileName)), listFileBytes(lines));
         form = std::make_unique<Form1>(m_services);
         form->Form1Load();
         form->findChild<QTimer *>(QStringLiteral("Timer1"))->stop();
@@ -84,7 +84,7 @@ private:
 void WindowForm1Load(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     test::FakeServices fakes;
     const Services services = fakes.services(folder.path());
     for (auto _ : state) {

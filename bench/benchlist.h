@@ -2,6 +2,8 @@
 
 // The list the benches work on: 32,767 entries of the usual shape, about 1.5 MB as a file.
 
+#include "listfilebytes.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -29,13 +31,7 @@ inline QStringList entries(int count)
     return list;
 }
 
-inline QByteArray listBytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
+using test::listFileBytes;
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -33,7 +33,7 @@ inline const TwoLists &lists()
 inline void StoreLoad(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     ShortcutStore store(folder.path());
     for (auto _ : state) {
         LoadResult loaded = store.LoadShortcutList();
@@ -48,7 +48,7 @@ inline void StoreLoad(benchmark::State &state)
 inline void StoreLoadTen(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     ShortcutStore store(folder.path());
     for (auto _ : state) {
         LoadResult loaded = store.LoadShortcutList(10);
@@ -61,7 +61,7 @@ inline void StoreLoadTen(benchmark::State &state)
 inline void StoreSaveChanged(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     ShortcutStore store(folder.path());
     bool second = true;
     for (auto _ : state) {
@@ -74,7 +74,7 @@ inline void StoreSaveChanged(benchmark::State &state)
 inline void StoreSaveEqual(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
-    writeFile(folder.filePath(QLatin1String(kListFileName)), listBytes(lists().a));
+    writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     ShortcutStore store(folder.path());
     for (auto _ : state) {
         if (!store.SaveShortcutList(lists().a).ok())

@@ -21,6 +21,12 @@ public:
 
     void activate(QWidget *window, const QByteArray &activationId) override;
 
+    /// This start asked for a slot's program: its ids serve that program, not the window.
+    void leaveOwnIdsToRequest()
+    {
+        m_ownStartupId.clear();
+        m_ownToken.clear();
+    }
     /// Called before \a window first shows: it is the window this program's own start was for.
     void showingOwnWindow(QWidget *window);
     /// Called once \a window shows: the desktop may give it the focus for that start.

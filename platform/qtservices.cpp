@@ -89,9 +89,4 @@ QLocale QtClock::localeNamed(QStringView name)
     return QLocale(language, script, QLocale::codeToTerritory(territoryCode));
 }
 
-QString programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
 } // namespace vantrel

@@ -39,7 +39,4 @@ public:
     static QLocale localeNamed(QStringView name);
 };
 
-/// The folder that holds the running executable.
-QString programFolder();
-
 } // namespace vantrel

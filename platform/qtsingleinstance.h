@@ -5,42 +5,63 @@
 #include <QByteArray>
 
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 class QSocketNotifier;
 
 namespace vantrel {
 
-// A local socket in Linux's abstract namespace, named after the user and the program folder's
-// canonical path. It is no file: nothing is left in the folder, and the kernel drops the name
-// when the process ends, however it ends. Plain sockets under Qt's event loop: Qt's own local
-// sockets would load its network library, and with it a dozen others, at every start.
+// The list is known by its folder's device and inode, so that a link or a bind mount to the
+// folder names the same list. Where the user's runtime folder ($XDG_RUNTIME_DIR, the user's own
+// and closed to everyone else) is at hand, the claim is an flock on a file there, which the
+// kernel releases when the process ends however it ends, and requests come through a socket
+// file beside it: no other user can create either. Without that folder the socket has a name in
+// Linux's abstract namespace, which anyone could bind: there each end checks that the other is
+// this user's process. Plain sockets under Qt's event loop: Qt's own local sockets would load
+// its network library, and with it a dozen others, at every start.
 class QtSingleInstance : public SingleInstance
 {
 public:
-    QtSingleInstance();
+    /// Claims under \a runtimeFolder, the user's runtime folder; an empty one, or one that
+    /// is not this user's alone, leaves the abstract name.
+    explicit QtSingleInstance(const QByteArray &runtimeFolder = qgetenv("XDG_RUNTIME_DIR"));
     ~QtSingleInstance() override;
 
-    bool claim(const QString &programFolder) override;
-    void onComeForward(std::function<void()> handler) override;
+    Claim claim(const ProgramFolder &folder, const InstanceRequest &request) override;
+    QString noAnswerText() const override;
+    void onRequest(std::function<void(const InstanceRequest &)> handler) override;
 
-    /// The socket name that the list of \a programFolder is claimed under.
-    static QString socketName(const QString &programFolder);
+    /// The name, without folder, of the lock file and the socket file of \a folder's list
+    /// (each with its own ending), and of its abstract socket.
+    static QByteArray keyOf(const ProgramFolder &folder);
+    static QByteArray abstractName(const ProgramFolder &folder);
+    /// How long a later start waits for the open window to take its request, in ms.
+    static constexpr int kAnswerMs = 2000;
 
 private:
-    struct Request
+    struct Pending
     {
         int fd;
         std::unique_ptr<QSocketNotifier> notifier;
         QByteArray received;
     };
+    Claim claimInRuntimeFolder(const QByteArray &key, const InstanceRequest &request);
+    Claim claimAbstract(const QByteArray &name, const InstanceRequest &request);
+    void listenOn(int fd);
     void acceptRequests();
     void readRequest(int fd);
+    void drop(int fd);
 
+    QByteArray m_runtimeFolderPath;
+    int m_runtimeFolder = -1; // held open while the socket file there is this process's
+    int m_lock = -1;
+    QByteArray m_socketFile; // the socket's name in the runtime folder, while held
     int m_listening = -1;
+    pid_t m_holder = 0; // the process that did not answer, when known
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::vector<Request> m_requests;
-    std::function<void()> m_handler;
+    std::vector<Pending> m_pending;
+    std::function<void(const InstanceRequest &)> m_handler;
 };
 
 } // namespace vantrel

@@ -1,23 +1,35 @@
 #pragma once
 
+#include "instancerequest.h"
+#include "programfolder.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace vantrel {
 
-// One window per list: the first start from a program folder holds that folder's list, a later
-// start from the same folder asks it to come forward and ends.
+// One window per list: the first start from a program folder holds that folder's list; a later
+// start from the same folder, however it reaches the folder, hands its request to the window
+// already open and ends.
 class SingleInstance
 {
 public:
+    enum class Claim {
+        Holding, // this process holds the list: it opens the window
+        Answered, // the window open for the list took the request
+        NoAnswer, // a process holds the list but did not take the request in time
+    };
+
     virtual ~SingleInstance() = default;
-    /// Claims the list of \a programFolder for this process for as long as it runs. Returns
-    /// false when a running program holds it already; that one has then been asked to come
-    /// forward. A holder that was killed holds nothing.
-    virtual bool claim(const QString &programFolder) = 0;
-    /// Calls \a handler, on the window's thread, each time a later start asks to come forward.
-    virtual void onComeForward(std::function<void()> handler) = 0;
+    /// Claims the list of \a folder for this process for as long as it runs or, when a running
+    /// program holds it already, hands \a request to that one. A holder that was killed holds
+    /// nothing. Where no claim can be made at all, the process runs alone (Holding).
+    virtual Claim claim(const ProgramFolder &folder, const InstanceRequest &request) = 0;
+    /// After a NoAnswer claim, the text that tells the user so.
+    virtual QString noAnswerText() const = 0;
+    /// Calls \a handler, on the window's thread, for each request a later start hands over.
+    virtual void onRequest(std::function<void(const InstanceRequest &)> handler) = 0;
 };
 
 } // namespace vantrel

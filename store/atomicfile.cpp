@@ -22,9 +22,21 @@ QString reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString message(const char *what, const QString &path, const QString &why)
+{
+    return QString::fromLatin1(what).arg(path, why);
+}
+
 QString message(const char *what, const QString &path, int error)
 {
-    return QString::fromLatin1(what).arg(path, reason(error));
+    return message(what, path, reason(error));
+}
+
+// The reason for refusing a path that is there but is no regular file: a folder, a FIFO, a device
+// or, where links are not followed, a link.
+QString notRegular()
+{
+    return QStringLiteral("it is not a regular file");
 }
 
 bool isFolderRefusal(int error)
@@ -101,6 +113,91 @@ mode_t creationMode()
     return 0666 & ~mask;
 }
 
+// Writes the new content into \a fd, gives it the mode and owner of \a old (a new file's mode
+// when there was none) and syncs it.
+bool fillNewContent(int fd, const QByteArray &bytes, const struct stat *old)
+{
+    if (!writeAll(fd, bytes))
+        return false;
+    if (old) {
+        ::fchmod(fd, old->st_mode & 07777);
+        // Keeps a user's list theirs when root saves it; a user cannot give a file away,
+        // and then the file simply stays theirs.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0)
+            errno = 0;
+    } else {
+        ::fchmod(fd, creationMode());
+    }
+    return ::fsync(fd) == 0;
+}
+
+// What failed, with errno's reason; closes \a fd and removes the file \a named, when given.
+QString saveFailure(const char *what, const QString &path, int fd, const QByteArray &named)
+{
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!named.isEmpty())
+        ::unlink(named.constData());
+    return message(what, path, error);
+}
+
+// No temporary file could be made in the folder.
+QString saveRefusal(const QString &path)
+{
+    const int error = errno;
+    const QString text = message("Cannot save %1: %2", path, error);
+    return isFolderRefusal(error) ? withFolderAdvice(text) : text;
+}
+
+// The new content, written and synced under the name \a temporary in \a folder, open as the
+// returned descriptor; -1 with the reason in \a failure when that cannot be done.
+int writeTemporary(const QString &path, const QByteArray &folder, const QByteArray &temporary,
+    const QByteArray &bytes, const struct stat *old, QString *failure)
+{
+    // An unnamed file cannot be left behind by a crash. It gets its name through /proc; where
+    // the file system has no O_TMPFILE or /proc is not there, a named file takes its place,
+    // and the next save clears one that a crash left.
+    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        *failure = saveRefusal(path);
+        return -1;
+    }
+    if (fd >= 0) {
+        if (!fillNewContent(fd, bytes, old)) {
+            *failure = saveFailure("Cannot write %1: %2", path, fd, QByteArray());
+            return -1;
+        }
+        ::unlink(temporary.constData());
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW)
+            == 0)
+            return fd;
+        ::close(fd); // the unnamed file goes with its last descriptor
+    }
+    ::unlink(temporary.constData());
+    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *failure = saveRefusal(path);
+        return -1;
+    }
+    if (!fillNewContent(fd, bytes, old)) {
+        *failure = saveFailure("Cannot write %1: %2", path, fd, temporary);
+        return -1;
+    }
+    return fd;
+}
+
+// The rename lives in the folder: synced so that a power cut cannot undo the save.
+void syncFolder(const QByteArray &folder)
+{
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
 } // namespace
 
 QString touchForAppend(const QString &path)
@@ -109,16 +206,14 @@ QString touchForAppend(const QString &path)
     struct stat st;
     if (::stat(native.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            return QStringLiteral("Cannot open %1 for appending: it is not a regular file")
-                .arg(path);
+            return message("Cannot open %1 for appending: %2", path, notRegular());
         if ((st.st_mode & 0222) == 0)
             return message("Cannot open %1 for appending: %2", path, EACCES);
         int error = 0;
         const int fd = openRegular(native, O_WRONLY | O_APPEND, &error);
         if (fd < 0) {
             if (error == EINVAL)
-                return QStringLiteral("Cannot open %1 for appending: it is not a regular file")
-                    .arg(path);
+                return message("Cannot open %1 for appending: %2", path, notRegular());
             return message("Cannot open %1 for appending: %2", path, error);
         }
         ::close(fd);
@@ -144,7 +239,7 @@ QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize)
     const int fd = openRegular(native, O_RDONLY, &error);
     if (fd < 0) {
         if (error == EINVAL)
-            return QStringLiteral("Cannot read %1: it is not a regular file").arg(path);
+            return message("Cannot read %1: %2", path, notRegular());
         return message("Cannot read %1: %2", path, error);
     }
     const QString tooLarge = QStringLiteral("Cannot read %1: it is larger than %2 MiB")
@@ -225,72 +320,18 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes)
     const QByteArray target = resolvedPath(QFile::encodeName(path));
     const QByteArray folder = folderOf(target);
     const QByteArray temporary = savingPath(target);
-
     struct stat old;
     const bool hadFile = ::stat(target.constData(), &old) == 0;
-    auto fill = [&](int fd) {
-        if (!writeAll(fd, bytes))
-            return false;
-        if (hadFile) {
-            ::fchmod(fd, old.st_mode & 07777);
-            // Keeps a user's list theirs when root saves it; a user cannot give a file away,
-            // and then the file simply stays theirs.
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-                errno = 0;
-        } else {
-            ::fchmod(fd, creationMode());
-        }
-        return ::fsync(fd) == 0;
-    };
-    auto failure = [&](const char *what, int fd, bool named) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (named)
-            ::unlink(temporary.constData());
-        return message(what, path, error);
-    };
-    auto refusal = [&] { // no temporary file could be made in the folder
-        const int error = errno;
-        const QString text = message("Cannot save %1: %2", path, error);
-        return isFolderRefusal(error) ? withFolderAdvice(text) : text;
-    };
 
-    // An unnamed file cannot be left behind by a crash. It gets its name through /proc; where
-    // the file system has no O_TMPFILE or /proc is not there, a named file takes its place,
-    // and the next save clears one that a crash left.
-    int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return refusal();
-    if (fd >= 0) {
-        if (!fill(fd))
-            return failure("Cannot write %1: %2", fd, false);
-        ::unlink(temporary.constData());
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW)
-            != 0) {
-            ::close(fd); // the unnamed file goes with its last descriptor
-            fd = -1;
-        }
-    }
-    if (fd < 0) {
-        ::unlink(temporary.constData());
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return refusal();
-        if (!fill(fd))
-            return failure("Cannot write %1: %2", fd, true);
-    }
+    QString failure;
+    const int fd
+        = writeTemporary(path, folder, temporary, bytes, hadFile ? &old : nullptr, &failure);
+    if (fd < 0)
+        return failure;
     if (::rename(temporary.constData(), target.constData()) != 0)
-        return failure("Cannot save %1: %2", fd, true);
+        return saveFailure("Cannot save %1: %2", path, fd, temporary);
     ::close(fd);
-
-    // The rename lives in the folder: sync it so that a power cut cannot undo the save.
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    syncFolder(folder);
     return {};
 }
 
@@ -305,15 +346,14 @@ QString touchWithoutFollowing(const QString &path)
     struct stat st;
     const bool existed = ::lstat(native.constData(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode))
-        return QStringLiteral("Cannot open %1 for appending: it is not a regular file").arg(path);
+        return message("Cannot open %1 for appending: %2", path, notRegular());
 
     // O_NOFOLLOW also catches a link that takes the file's place after the check above.
     int error = 0;
     const int fd = openRegular(native, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, &error);
     if (fd < 0) {
         if (error == EINVAL || error == ELOOP)
-            return QStringLiteral("Cannot open %1 for appending: it is not a regular file")
-                .arg(path);
+            return message("Cannot open %1 for appending: %2", path, notRegular());
         if (existed)
             return message("Cannot open %1 for appending: %2", path, error);
         const QString text = message("Cannot create %1: %2", path, error);

@@ -4,24 +4,28 @@
 
 namespace vantrel {
 
-/// One state of a file on disk, known without reading it: size, modification time to the
-/// nanosecond, inode and device. Another program's save changes at least one of them (a save by
-/// rename gives a new inode, a rewrite in place a new time); equal bytes under a new fingerprint
-/// (a touch) are told apart by comparing the content.
+/// One state of a file on disk, known without reading it: size, modification and change times
+/// to the nanosecond, inode and device. Another program's save changes at least one of them (a
+/// save by rename gives a new inode, a rewrite in place new times). A program can put the
+/// modification time back, as rsync -t and touch -r do, but not the change time, which every
+/// write and every change of the times moves on. Equal bytes under a new fingerprint (a touch)
+/// are told apart by comparing the content.
 struct FileFingerprint
 {
     bool exists = false; // false also when the file cannot be looked at
     qint64 size = 0;
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
     quint64 inode = 0;
     quint64 device = 0;
 
     bool operator==(const FileFingerprint &) const = default;
 
-    /// Tells whether the file was modified so lately (within two seconds) that another write
-    /// could still come in the same step of the file system's clock, leaving size, time and
-    /// inode as they are; such a fingerprint is confirmed by the content.
+    /// Tells whether the file was modified or changed so lately (within two seconds) that another
+    /// write could still come in the same step of the file system's clock, leaving size, times
+    /// and inode as they are; such a fingerprint is confirmed by the content.
     bool isRecent() const;
 
     /// The fingerprint of what \a path names now, following a symbolic link; exists is false

@@ -1,10 +1,8 @@
 #include "listencoding.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -59,47 +57,6 @@ bool toWindows1252(const QString &text, QByteArray *bytes)
         *out++ = char(0x80 + found);
     }
     return true;
-}
-
-// Calls line(from, to) for each line of [begin, end): CR LF, a lone CR and a lone LF each end
-// a line, and a line end at the very end adds no empty line.
-template <typename Char, typename Line>
-void forEachLine(const Char *begin, const Char *end, Line line)
-{
-    const Char *lineStart = begin;
-    for (const Char *p = begin; p != end; ++p) {
-        if (*p != u'\r' && *p != u'\n')
-            continue;
-        line(lineStart, p);
-        if (*p == u'\r' && p + 1 != end && p[1] == u'\n')
-            ++p;
-        lineStart = p + 1;
-    }
-    if (lineStart != end)
-        line(lineStart, end);
-}
-
-// Makes the first \a keep lines of \a text and counts them all.
-qsizetype splitLines(const QString &text, qsizetype keep, QStringList *lines)
-{
-    qsizetype count = 0;
-    forEachLine(
-        text.constData(), text.constData() + text.size(), [&](const QChar *from, const QChar *to) {
-            if (count++ < keep)
-                lines->append(QString(from, to - from));
-        });
-    return count;
-}
-
-// UTF-8 without a leading byte-order mark; \a valid tells whether every byte sequence was UTF-8.
-QString fromUtf8(const QByteArray &bytes, bool *valid)
-{
-    const bool hasBom = bytes.startsWith(kBom);
-    // The initial BOM is cut off here; a second one belongs to the text.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(hasBom ? bytes.mid(kBom.size()) : bytes);
-    *valid = !utf8.hasError();
-    return text;
 }
 
 bool isAscii(const char *p, qsizetype size)
@@ -254,7 +211,7 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines)
             list.lines.clear(); // past the limit the lines are only counted
             return;
         }
-        LineSpan span { quint32(from - data), quint32(to == end ? 0 : crLf ? 2 : 1), 0 };
+        LineSpan span { quint32(from - data), quint32(to == end ? 0 : crLf ? 2 : 1), 0, !high };
         if (high) {
             if (isValidUtf8(from, to - from))
                 utf8Text = true;
@@ -305,67 +262,6 @@ QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windo
         }
     }
     return text.toUtf8();
-}
-
-QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding)
-{
-    QStringList lines;
-    if (encoding == ListEncoding::Windows1252) {
-        splitLines(fromWindows1252(bytes), kAllLines, &lines);
-        return lines;
-    }
-    bool valid = false;
-    splitLines(fromUtf8(bytes, &valid), kAllLines, &lines);
-    return lines;
-}
-
-QByteArray encodeLines(const QStringList &lines, ListEncoding wanted, ListEncoding *used)
-{
-    if (used)
-        *used = wanted;
-    if (lines.isEmpty())
-        return {}; // an empty list is an empty file, byte-order mark or not
-
-    qsizetype size = 0;
-    for (const QString &line : lines)
-        size += line.size() + 2;
-    if (wanted != ListEncoding::Windows1252) {
-        // Line by line into the bytes, without the whole list as one text in between.
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        const qsizetype bom = wanted == ListEncoding::Utf8WithBom ? kBom.size() : 0;
-        QByteArray bytes(bom + utf8.requiredSpace(size), Qt::Uninitialized);
-        std::copy(kBom.begin(), kBom.begin() + bom, bytes.begin());
-        char *out = bytes.data() + bom;
-        for (const QString &line : lines) {
-            out = utf8.appendToBuffer(out, line);
-            *out++ = '\r';
-            *out++ = '\n';
-        }
-        bytes.truncate(out - bytes.constData());
-        return bytes;
-    }
-
-    QString text;
-    text.reserve(size);
-    for (const QString &line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-
-    if (wanted == ListEncoding::Windows1252) {
-        QByteArray bytes;
-        if (toWindows1252(text, &bytes)) {
-            if (used)
-                *used = wanted;
-            return bytes;
-        }
-        // A character the code page cannot hold: write UTF-8 rather than lose it.
-        wanted = ListEncoding::Utf8;
-    }
-    if (used)
-        *used = wanted;
-    const QByteArray bytes = text.toUtf8();
-    return wanted == ListEncoding::Utf8WithBom ? kBom + bytes : bytes;
 }
 
 } // namespace vantrel

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <QList>
 #include <limits>
@@ -28,6 +27,7 @@ struct LineSpan
     quint32 start : 28 = 0;
     quint32 lineEnd : 2 = 0; // the line end's bytes: 2 for CR LF, 1 for CR or LF, 0 for none
     quint32 windows1252 : 1 = 0; // the line is not valid UTF-8
+    quint32 ascii : 1 = 0; // known to hold ASCII only; 0 also when not known
 };
 inline constexpr qsizetype kMaxSplitBytes = qsizetype(1) << 28;
 
@@ -76,12 +76,5 @@ ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines = kAllLines
 /// The bytes \a text is written as when it is a new line of a list in \a encoding;
 /// \a windows1252 tells whether they are Windows-1252 and not UTF-8.
 QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252 = nullptr);
-
-/// Splits bytes known to be in \a encoding into lines, by the same line rules.
-QStringList decodeLinesAs(const QByteArray &bytes, ListEncoding encoding);
-
-/// Joins lines with CR LF after each one, in the given encoding when it can write every
-/// character, else in UTF-8. Returns the bytes; \a used receives the encoding written.
-QByteArray encodeLines(const QStringList &lines, ListEncoding wanted, ListEncoding *used = nullptr);
 
 } // namespace vantrel

@@ -20,19 +20,6 @@ void ShortcutListModel::setLines(const ListLines &lines)
     endResetModel();
 }
 
-void ShortcutListModel::setTexts(const QStringList &texts)
-{
-    beginResetModel();
-    m_lines = ListLines();
-    m_direct = false;
-    m_rows.clear();
-    m_texts.assign(texts.begin(), texts.end());
-    m_rows.reserve(texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        m_rows.push_back(quint32(i) | kText);
-    endResetModel();
-}
-
 int ShortcutListModel::count() const
 {
     return int(m_direct ? m_lines.lines.size() : qsizetype(m_rows.size()));
@@ -46,6 +33,21 @@ QString ShortcutListModel::text(int row) const
         return m_lines.text(row);
     const quint32 ref = m_rows[size_t(row)];
     return ref & kText ? m_texts[ref & ~kText] : m_lines.text(ref);
+}
+
+bool ShortcutListModel::reads(int row, const QString &text) const
+{
+    const quint32 ref = m_direct ? quint32(row) : m_rows[size_t(row)];
+    if (ref & kText)
+        return m_texts[ref & ~kText] == text;
+    if (m_lines.lines.at(ref).windows1252)
+        return m_lines.text(ref) == text;
+    // Compared as they are, without making the line a string; most lines are ASCII, whose bytes
+    // are their characters.
+    const QByteArrayView bytes = m_lines.lineBytes(ref);
+    if (m_lines.lines.at(ref).ascii)
+        return QLatin1StringView(bytes) == text;
+    return QAnyStringView::equal(QUtf8StringView(bytes), text);
 }
 
 QStringList ShortcutListModel::texts() const
@@ -83,7 +85,7 @@ bool ShortcutListModel::setText(int row, const QString &text)
 {
     if (row < 0 || row >= count())
         return false;
-    if (this->text(row) == text)
+    if (reads(row, text))
         return true; // a row given its own text keeps its bytes
     makeRows();
     quint32 &ref = m_rows[size_t(row)];
@@ -146,8 +148,9 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
     {
         QByteArrayView bytes;
         bool windows1252;
+        bool ascii; // known to be ASCII
     };
-    std::vector<Piece> pieces(size_t(rows), Piece { {}, false });
+    std::vector<Piece> pieces(size_t(rows), Piece { {}, false, false });
     std::vector<QByteArray> encoded; // the new lines' bytes, kept while pieces point into them
     encoded.reserve(m_texts.size());
     const qsizetype bom = encoding == ListEncoding::Utf8WithBom ? 3 : 0;
@@ -156,14 +159,15 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
         const quint32 ref = m_direct ? quint32(row) : m_rows[size_t(row)];
         Piece &piece = pieces[size_t(row)];
         if (!(ref & kText)) {
-            piece = { m_lines.lineBytes(ref), bool(m_lines.lines.at(ref).windows1252) };
+            const LineSpan line = m_lines.lines.at(ref);
+            piece = { m_lines.lineBytes(ref), bool(line.windows1252), bool(line.ascii) };
         } else if (const qsizetype own = mixed ? ownLines.find(m_texts[ref & ~kText]) : -1;
                    own >= 0) {
-            piece = { m_lines.lineBytes(own), true };
+            piece = { m_lines.lineBytes(own), true, false };
         } else {
             bool windows1252 = false;
             encoded.push_back(encodeNewLine(m_texts[ref & ~kText], encoding, &windows1252));
-            piece = { encoded.back(), windows1252 };
+            piece = { encoded.back(), windows1252, false };
             // A code page that cannot hold a line leaves it UTF-8: the list now mixes the two.
             const QByteArray &bytes = encoded.back();
             if (encoding == ListEncoding::Windows1252 && !windows1252
@@ -182,7 +186,8 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
     }
     out.lines.reserve(rows);
     for (const Piece &piece : pieces) {
-        out.lines.append(LineSpan { quint32(p - start), 2, quint32(piece.windows1252) });
+        out.lines.append(
+            LineSpan { quint32(p - start), 2, quint32(piece.windows1252), quint32(piece.ascii) });
         out.holdsWindows1252 = out.holdsWindows1252 || piece.windows1252;
         std::memcpy(p, piece.bytes.data(), size_t(piece.bytes.size()));
         p += piece.bytes.size();

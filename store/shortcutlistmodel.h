@@ -21,8 +21,6 @@ public:
 
     /// Every row anew: one a line of \a lines, in file order.
     void setLines(const ListLines &lines);
-    /// Every row anew: one a text, in order.
-    void setTexts(const QStringList &texts);
 
     int count() const;
     /// The text of row \a row, or "" outside the rows.
@@ -58,6 +56,8 @@ private:
     // A row is a line of m_lines, or with kText set, an entry of m_texts.
     static constexpr quint32 kText = 0x80000000u;
     void makeRows();
+    // Whether row \a row (in the rows) reads as \a text.
+    bool reads(int row, const QString &text) const;
 
     ListLines m_lines;
     // While row i is line i, as after setLines, m_rows is empty: a long list shown as it was

@@ -91,43 +91,20 @@ LoadResult ShortcutStore::LoadShortcutList(qsizetype keep)
     return result;
 }
 
-QByteArray ShortcutStore::encodeEntries(const QStringList &entries) const
-{
-    // A UTF-8 list is written as a whole; its lines encode back to their own bytes.
-    const bool mixed = m_file.holdsWindows1252 && m_encoding != ListEncoding::Windows1252;
-    if (m_encoding != ListEncoding::Windows1252 && !mixed)
-        return encodeLines(entries, m_encoding);
-    if (entries.isEmpty())
-        return {};
-
-    // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so an entry that is one of
-    // the list's Windows-1252 lines takes that line's bytes. A list of Windows-1252 lines alone
-    // encodes each of them back to its bytes.
-    Windows1252Lines ownLines(m_file);
-    QByteArray bytes;
-    if (m_encoding == ListEncoding::Utf8WithBom)
-        bytes += "\xEF\xBB\xBF";
-    for (const QString &entry : entries) {
-        const qsizetype own = mixed ? ownLines.find(entry) : -1;
-        if (own >= 0)
-            bytes += m_file.lineBytes(own);
-        else
-            bytes += encodeNewLine(entry, m_encoding);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 StoreResult ShortcutStore::SaveShortcutList(const QStringList &entries)
 {
-    const QByteArray bytes = encodeEntries(entries);
-    bool written = false;
-    const StoreResult result = saveBytes(bytes, &written);
-    if (written) {
-        m_file = splitListLines(bytes);
-        m_encoding = m_file.encoding;
-    }
-    return result;
+    // The entries as rows over the list as last read or written, each given its text in place:
+    // a row that keeps its line's text keeps its bytes, as in the list box.
+    ShortcutListModel rows;
+    rows.setLines(m_file);
+    const int kept = int(qMin(entries.size(), qsizetype(rows.count())));
+    if (rows.count() > kept)
+        rows.removeRows(kept, rows.count() - kept);
+    for (int row = 0; row < kept; ++row)
+        rows.setText(row, entries.at(row));
+    for (qsizetype row = kept; row < entries.size(); ++row)
+        rows.insertText(int(row), entries.at(row));
+    return SaveShortcutList(rows);
 }
 
 StoreResult ShortcutStore::SaveShortcutList(ShortcutListModel &list)
@@ -218,7 +195,7 @@ bool ShortcutStore::SplitEntry(const QString &line, QString &title, QString &com
     // The scratch file is written in the list's encoding, without a byte-order mark.
     const ListEncoding wanted
         = m_encoding == ListEncoding::Windows1252 ? m_encoding : ListEncoding::Utf8;
-    const QByteArray bytes = encodeLines({ line }, wanted);
+    const QByteArray bytes = encodeNewLine(line, wanted) + "\r\n";
     removeFile(path);
     writeNewFile(path, bytes);
     const bool kept = holdsExactly(path, bytes);

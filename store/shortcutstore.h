@@ -55,17 +55,17 @@ public:
     /// the first \a keep lines are kept; all are counted.
     LoadResult LoadShortcutList(qsizetype keep = kAllLines);
 
-    /// Rewrites the list file with \a entries and remembers what it wrote. An entry that is a
-    /// line of the list as last read or written is written in that line's bytes. Refuses a list
-    /// larger than kMaxListFileBytes. On failure the file keeps its old content whole. Replaces
-    /// nothing, with changedOutside set, when the file is there but not what this store last
-    /// read or wrote.
-    StoreResult SaveShortcutList(const QStringList &entries);
-    /// Rewrites the list file with the rows of \a list, a row that is a line of the file in its
-    /// bytes, under the same rules. Rows that are the file's lines unchanged are not encoded at
-    /// all, and nothing is written when the file still holds them. On success the rows are over
-    /// the bytes written.
+    /// Rewrites the list file with the rows of \a list and remembers what it wrote. A row that is
+    /// a line of the file is written in its bytes; a changed row is encoded as ShortcutListModel::
+    /// encode says. Rows that are the file's lines unchanged are not encoded at all, and nothing
+    /// is written when the file still holds them. On success the rows are over the bytes
+    /// written. Refuses a list larger than kMaxListFileBytes. On failure the file keeps its old
+    /// content whole. Replaces nothing, with changedOutside set, when the file is there but not
+    /// what this store last read or wrote.
     StoreResult SaveShortcutList(ShortcutListModel &list);
+    /// The same save of \a entries, taken as the rows of the list as last read or written with
+    /// entry i given to row i: an entry that is its row's text keeps that line's bytes.
+    StoreResult SaveShortcutList(const QStringList &entries);
 
     /// Tells whether the list file is still what this store last read or wrote: the same
     /// fingerprint, or else the same bytes. True while nothing has been read or written.
@@ -83,7 +83,6 @@ public:
     bool SplitEntry(const QString &line, QString &title, QString &command);
 
 private:
-    QByteArray encodeEntries(const QStringList &entries) const;
     StoreResult saveBytes(const QByteArray &bytes, bool *written);
 
     QString m_folder;

@@ -88,35 +88,32 @@ void Form1::Command18Click()
 
 void Form1::Command12Click()
 {
-    const int k = ListShortcuts->selectedIndex();
-    if (k == 0)
-        return;
-    if (ListShortcuts->selectedText().isEmpty())
-        return; // nothing selected, or an empty entry
-    const QString moving = ListShortcuts->selectedText();
-    ListShortcuts->setSelectedIndex(k - 1);
-    const QString displaced = ListShortcuts->selectedText();
-    // Removing both and inserting them again swapped leaves the same list; rewriting the two
-    // texts in place spares the list view two layouts of every row.
-    ListShortcuts->replaceAt(k - 1, moving);
-    ListShortcuts->replaceAt(k, displaced);
-    ListShortcuts->setSelectedIndex(k - 1);
+    moveSelected(-1);
 }
 
 void Form1::Command13Click()
 {
+    moveSelected(+1);
+}
+
+// Swaps the selected entry with the one \a step rows away and selects it at its new row; the
+// first entry goes no higher and the last no lower.
+void Form1::moveSelected(int step)
+{
     const int k = ListShortcuts->selectedIndex();
-    if (k == ListShortcuts->count() - 1)
+    const int target = k + step;
+    if (target < 0 || target >= ListShortcuts->count())
         return;
     if (ListShortcuts->selectedText().isEmpty())
         return; // nothing selected, or an empty entry
     const QString moving = ListShortcuts->selectedText();
-    ListShortcuts->setSelectedIndex(k + 1);
+    ListShortcuts->setSelectedIndex(target);
     const QString displaced = ListShortcuts->selectedText();
-    // The same list as removing both and inserting them again swapped, see Command12Click.
+    // Removing both and inserting them again swapped leaves the same list; rewriting the two
+    // texts in place spares the list view two layouts of every row.
+    ListShortcuts->replaceAt(target, moving);
     ListShortcuts->replaceAt(k, displaced);
-    ListShortcuts->replaceAt(k + 1, moving);
-    ListShortcuts->setSelectedIndex(k + 1);
+    ListShortcuts->setSelectedIndex(target);
 }
 
 void Form1::Command14Click()

@@ -1,5 +1,9 @@
 #include "entrydelegate.h"
 
+#include <QApplication>
+#include <QRawFont>
+#include <QStringView>
+
 namespace vantrel {
 
 namespace {
@@ -40,6 +44,41 @@ QString isolatedRun(const QString &text)
     return run;
 }
 
+// Marks that only steer the direction of the text around them and show nothing themselves.
+bool isDirectionMark(char32_t c)
+{
+    switch (QChar::direction(c)) {
+    case QChar::DirLRE:
+    case QChar::DirRLE:
+    case QChar::DirLRO:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return c == 0x200E || c == 0x200F || c == 0x061C; // LRM, RLM, ALM
+    }
+}
+
+// Whether \a font itself has a glyph for everything in \a text that shows. Where a font lacks
+// the direction marks, Qt takes them from another installed font that has them, and that
+// font's line height then sets the row's; where nothing else needs another font, the text can be
+// laid out in the font alone, the marks shown as nothing, the row as tall as without them.
+bool fontShowsAll(const QFont &font, QStringView text)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return false;
+    for (const char32_t c : text.toUcs4()) {
+        if (!isDirectionMark(c) && !QChar::isSpace(c) && !raw.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void EntryDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -51,6 +90,20 @@ void EntryDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIn
     for (const QString &field : option->text.split(u','))
         runs.append(isolatedRun(field));
     option->text = runs.join(u',');
+    if (fontShowsAll(option->font, option->text)) {
+        option->font.setStyleStrategy(
+            QFont::StyleStrategy(option->font.styleStrategy() | QFont::NoFontMerging));
+        option->fontMetrics = QFontMetrics(option->font);
+    }
+}
+
+QSize EntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem plain = option;
+    QStyledItemDelegate::initStyleOption(&plain, index);
+    const QWidget *widget = plain.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &plain, QSize(), widget);
 }
 
 } // namespace vantrel

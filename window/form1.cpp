@@ -35,6 +35,13 @@ constexpr int kFrameWidth = 90;
 constexpr int kFrameHeight = 660;
 constexpr int kClientWidth = kOuterWidth - kFrameWidth;
 
+// Points \a member at the child of \a parent named \a name.
+template <typename Control>
+void takeChild(const QWidget *parent, Control *&member, const char *name)
+{
+    member = parent->findChild<Control *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 Form1::Form1(const Services &services, QWidget *parent)
@@ -79,68 +86,78 @@ void Form1::buildMenus()
     addItem(help, "About", &Form1::AboutClick);
 }
 
+// One row of the window's control table; left, top, width and height are twips in the client
+// area. A button's row names its Click handler.
+struct ControlRow
+{
+    enum class Kind { LaunchSlot, Button, TextBox, Label, Notice, List };
+
+    const char *name;
+    Kind kind;
+    const char16_t *caption; // or a text box's initial text
+    int left;
+    int top;
+    int width;
+    int height;
+    void (Form1::*clicked)() = nullptr;
+};
+
 void Form1::buildControls()
 {
+    using Kind = ControlRow::Kind;
+    // In the order the controls are made: Command17 after Command16, so that it lies in front of
+    // it when moved onto its place.
+    static constexpr ControlRow kControls[] = {
+        { "Command1", Kind::LaunchSlot, u"", 120, 120, 1215, 495 },
+        { "Command2", Kind::LaunchSlot, u"", 1560, 120, 1215, 495 },
+        { "Command3", Kind::LaunchSlot, u"", 3000, 120, 1215, 495 },
+        { "Command4", Kind::LaunchSlot, u"", 4440, 120, 1215, 495 },
+        { "Command5", Kind::LaunchSlot, u"", 5880, 120, 1215, 495 },
+        { "Command6", Kind::LaunchSlot, u"", 120, 720, 1215, 495 },
+        { "Command7", Kind::LaunchSlot, u"", 1560, 720, 1215, 495 },
+        { "Command8", Kind::LaunchSlot, u"", 3000, 720, 1215, 495 },
+        { "Command9", Kind::LaunchSlot, u"", 4440, 720, 1215, 495 },
+        { "Command10", Kind::LaunchSlot, u"", 5880, 720, 1215, 495 },
+        { "Label1", Kind::Notice, u"", 1560, 1320, 5535, 495 },
+        { "Command16", Kind::Button, u"Show Details", 120, 1440, 1215, 255,
+            &Form1::Command16Click },
+        { "Command17", Kind::Button, u"Hide Details", 120, 2160, 1215, 255,
+            &Form1::Command17Click },
+        { "ListShortcuts", Kind::List, u"", 120, 2400, 6975, 840 },
+        { "Command12", Kind::Button, u"/\\", 120, 3240, 495, 375, &Form1::Command12Click },
+        { "Command13", Kind::Button, u"\\/", 600, 3240, 495, 375, &Form1::Command13Click },
+        { "Command14", Kind::Button, u"X", 1080, 3240, 495, 375, &Form1::Command14Click },
+        { "Command15", Kind::Button, u"Button It, Refresh It", 1560, 3240, 2295, 375,
+            &Form1::Command15Click },
+        { "TxtCommandNumber", Kind::TextBox, u"", 5520, 3360, 255, 285 },
+        { "Label2", Kind::Label, u"Short Title:", 120, 3720, 1215, 255 },
+        { "Label3", Kind::Label, u"Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):",
+            1560, 3720, 5415, 255 },
+        { "TxtShortName", Kind::TextBox, u"", 120, 3960, 1215, 285 },
+        { "TxtPath", Kind::TextBox, u"c:\\windows\\system32\\", 1560, 3960, 5415, 285 },
+        { "Command18", Kind::Button, u"Test It", 120, 4320, 1215, 375, &Form1::Command18Click },
+        { "Command11", Kind::Button, u"Add It", 1560, 4320, 5415, 375, &Form1::Command11Click },
+    };
+
     m_client = new ClientArea(this);
     setCentralWidget(m_client);
-
-    static constexpr int kSlotLeft[5] = { 120, 1560, 3000, 4440, 5880 };
-    for (int slot = 1; slot <= 10; ++slot) {
-        const QByteArray name = "Command" + QByteArray::number(slot);
-        auto *button = new LaunchButton(m_client);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        place(button, kSlotLeft[(slot - 1) % 5], slot <= 5 ? 120 : 720, 1215, 495);
-        connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
-        m_launchButtons[slot - 1] = button;
+    int slot = 0;
+    for (const ControlRow &row : kControls) {
+        QWidget *control = addControl(row);
+        if (row.kind == Kind::LaunchSlot) {
+            auto *button = static_cast<QPushButton *>(control);
+            m_launchButtons[slot++] = button;
+            connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
+        } else if (row.clicked) {
+            connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, row.clicked);
+        }
     }
-
-    Label1 = new NoticeLabel(m_client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Label1->setAutoFillBackground(true);
-    Label1->setBackgroundRole(QPalette::Midlight); // the desktop's 3-D light colour
-    QFont noticeFont(QStringLiteral("Arial"));
-    noticeFont.setPointSizeF(8.25);
-    Label1->setFont(noticeFont);
-    Label1->setToolTip(QStringLiteral(
-        "Double Click This Caption and the information will go to your clipboard for pasting"));
-    place(Label1, 1560, 1320, 5535, 495);
-    connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
-    connect(Label1, &NoticeLabel::copyKeyPressed, this, &Form1::Label1DblClick);
-
-    Command16 = addButton("Command16", QStringLiteral("Show Details"), 120, 1440, 1215, 255);
-    // Created after Command16, so it lies in front of it when moved onto its place.
-    Command17 = addButton("Command17", QStringLiteral("Hide Details"), 120, 2160, 1215, 255);
-
-    ListShortcuts = new ShortcutListBox(m_client);
-    ListShortcuts->setObjectName(QStringLiteral("ListShortcuts"));
-    ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
-    place(ListShortcuts, 120, 2400, 6975, 840);
-
-    Command12 = addButton("Command12", QStringLiteral("/\\"), 120, 3240, 495, 375);
-    Command13 = addButton("Command13", QStringLiteral("\\/"), 600, 3240, 495, 375);
-    Command14 = addButton("Command14", QStringLiteral("X"), 1080, 3240, 495, 375);
-    Command15
-        = addButton("Command15", QStringLiteral("Button It, Refresh It"), 1560, 3240, 2295, 375);
-    TxtCommandNumber = addTextBox("TxtCommandNumber", QString(), 5520, 3360, 255, 285);
+    findControls();
     TxtCommandNumber->setVisible(false);
-
-    Label2 = new QLabel(QStringLiteral("Short Title:"), m_client);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    place(Label2, 120, 3720, 1215, 255);
-    Label3 = new QLabel(
-        QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"), m_client);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    place(Label3, 1560, 3720, 5415, 255);
-
-    TxtShortName = addTextBox("TxtShortName", QString(), 120, 3960, 1215, 285);
-    TxtPath
-        = addTextBox("TxtPath", QStringLiteral("c:\\windows\\system32\\"), 1560, 3960, 5415, 285);
-    Command18 = addButton("Command18", QStringLiteral("Test It"), 120, 4320, 1215, 375);
-    Command11 = addButton("Command11", QStringLiteral("Add It"), 1560, 4320, 5415, 375);
+    setUpNotice();
+    ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
+    connect(
+        ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -149,42 +166,82 @@ void Form1::buildControls()
     // caption changes with the second; a coarse timer could be 5 % early or late.
     Timer1->setSingleShot(true);
     Timer1->setTimerType(Qt::PreciseTimer);
-
-    connect(Command11, &QPushButton::clicked, this, &Form1::Command11Click);
-    connect(Command12, &QPushButton::clicked, this, &Form1::Command12Click);
-    connect(Command13, &QPushButton::clicked, this, &Form1::Command13Click);
-    connect(Command14, &QPushButton::clicked, this, &Form1::Command14Click);
-    connect(Command15, &QPushButton::clicked, this, &Form1::Command15Click);
-    connect(Command16, &QPushButton::clicked, this, &Form1::Command16Click);
-    connect(Command17, &QPushButton::clicked, this, &Form1::Command17Click);
-    connect(Command18, &QPushButton::clicked, this, &Form1::Command18Click);
-    connect(
-        ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1Timer);
 }
 
-QPushButton *Form1::addButton(
-    const char *name, const QString &caption, int left, int top, int width, int height)
+QWidget *Form1::addControl(const ControlRow &row)
 {
-    auto *button = new QPushButton(caption, m_client);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    place(button, left, top, width, height);
-    return button;
+    const QString caption = QStringView(row.caption).toString();
+    QWidget *control = nullptr;
+    switch (row.kind) {
+    case ControlRow::Kind::LaunchSlot:
+    case ControlRow::Kind::Button: {
+        auto *button = row.kind == ControlRow::Kind::LaunchSlot
+            ? new LaunchButton(m_client)
+            : new QPushButton(caption, m_client);
+        button->setAutoDefault(false);
+        control = button;
+        break;
+    }
+    case ControlRow::Kind::TextBox: {
+        auto *box = new QLineEdit(m_client);
+        box->setValidator(new LineEndValidator(box));
+        // A command line may be longer than Qt's default limit of 32,767 characters; a cut one
+        // would be stored and started cut.
+        box->setMaxLength(std::numeric_limits<int>::max());
+        box->setText(caption);
+        control = box;
+        break;
+    }
+    case ControlRow::Kind::Label:
+        control = new QLabel(caption, m_client);
+        break;
+    case ControlRow::Kind::Notice:
+        control = new NoticeLabel(m_client);
+        break;
+    case ControlRow::Kind::List:
+        control = new ShortcutListBox(m_client);
+        break;
+    }
+    control->setObjectName(QString::fromLatin1(row.name));
+    place(control, row.left, row.top, row.width, row.height);
+    return control;
 }
 
-QLineEdit *Form1::addTextBox(
-    const char *name, const QString &text, int left, int top, int width, int height)
+void Form1::findControls()
 {
-    auto *box = new QLineEdit(m_client);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setValidator(new LineEndValidator(box));
-    // A command line may be longer than Qt's default limit of 32,767 characters; a cut one
-    // would be stored and started cut.
-    box->setMaxLength(std::numeric_limits<int>::max());
-    box->setText(text);
-    place(box, left, top, width, height);
-    return box;
+    takeChild(m_client, Command11, "Command11");
+    takeChild(m_client, Command12, "Command12");
+    takeChild(m_client, Command13, "Command13");
+    takeChild(m_client, Command14, "Command14");
+    takeChild(m_client, Command15, "Command15");
+    takeChild(m_client, Command16, "Command16");
+    takeChild(m_client, Command17, "Command17");
+    takeChild(m_client, Command18, "Command18");
+    takeChild(m_client, Label1, "Label1");
+    takeChild(m_client, Label2, "Label2");
+    takeChild(m_client, Label3, "Label3");
+    takeChild(m_client, TxtCommandNumber, "TxtCommandNumber");
+    takeChild(m_client, TxtShortName, "TxtShortName");
+    takeChild(m_client, TxtPath, "TxtPath");
+    takeChild(m_client, ListShortcuts, "ListShortcuts");
+}
+
+// The notice's look: a box in the desktop's 3-D light colour, the text centred on two lines.
+void Form1::setUpNotice()
+{
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setAutoFillBackground(true);
+    Label1->setBackgroundRole(QPalette::Midlight);
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPointSizeF(8.25);
+    Label1->setFont(noticeFont);
+    Label1->setToolTip(QStringLiteral(
+        "Double Click This Caption and the information will go to your clipboard for pasting"));
+    connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
+    connect(Label1, &NoticeLabel::copyKeyPressed, this, &Form1::Label1DblClick);
 }
 
 // Tab follows the reading order, Return presses a button as Space does, the control with the
@@ -317,9 +374,7 @@ bool Form1::Form1Load()
     }
     // Inserting line i at index i - 1 of the empty list, for every line, in one go.
     ListShortcuts->setLines(loaded.file);
-    for (QPushButton *button : m_launchButtons)
-        button->setText(QString());
-    nameLaunchSlotsEmpty();
+    clearLaunchBar();
     setOuterWidth(kOuterWidth);
     setOuterHeight(kCollapsedHeight);
     setPanelInView(false);

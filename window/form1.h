@@ -34,6 +34,7 @@ namespace vantrel {
 
 class NoticeLabel;
 class ShortcutListBox;
+struct ControlRow;
 class TitleBar;
 
 // Outer window sizes in twips (1/1440 inch), frame, caption and menu bar included.
@@ -96,15 +97,16 @@ public:
 private:
     void buildMenus();
     void buildControls();
-    QPushButton *addButton(
-        const char *name, const QString &caption, int left, int top, int width, int height);
-    QLineEdit *addTextBox(
-        const char *name, const QString &text, int left, int top, int width, int height);
+    QWidget *addControl(const ControlRow &row);
+    void findControls();
+    void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
     void setUpKeyboardAccess();
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
+    void clearLaunchBar(); // empty captions, and slots named empty
+    void moveSelected(int step);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();

@@ -9,9 +9,7 @@ namespace vantrel {
 
 StoreResult Form1::RefreshLaunchBar()
 {
-    for (QPushButton *button : m_launchButtons)
-        button->setText(QString());
-    nameLaunchSlotsEmpty();
+    clearLaunchBar();
     if (ListShortcuts->count() == 0) {
         m_services.beeper.beep();
         return {};
@@ -47,6 +45,13 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
     }
+}
+
+void Form1::clearLaunchBar()
+{
+    for (QPushButton *button : m_launchButtons)
+        button->setText(QString());
+    nameLaunchSlotsEmpty();
 }
 
 // What a screen reader says for a slot; the caption shows the title alone.

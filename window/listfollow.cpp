@@ -35,9 +35,7 @@ StoreResult Form1::reloadFromFile()
     m_failedReload = {};
     // The file as it is, not saved again: entries moved but not yet saved go with the old list.
     ListShortcuts->setLines(loaded.file);
-    for (QPushButton *button : m_launchButtons)
-        button->setText(QString());
-    nameLaunchSlotsEmpty();
+    clearLaunchBar();
     captionLaunchBar(loaded.lines, loaded.count);
     return {};
 }

@@ -30,11 +30,6 @@ QStringList ShortcutListBox::entries() const
     return m_model->texts();
 }
 
-void ShortcutListBox::setEntries(const QStringList &entries)
-{
-    m_model->setTexts(entries);
-}
-
 void ShortcutListBox::setLines(const ListLines &lines)
 {
     m_model->setLines(lines);

@@ -21,10 +21,8 @@ public:
 
     int count() const;
     QStringList entries() const;
-    /// Replaces every entry, as inserting each line in turn at the end of an empty list would.
-    void setEntries(const QStringList &entries);
-    /// Replaces every entry by the lines of a list file as read, as setEntries with their texts
-    /// would, without making any of them into a string.
+    /// Replaces every entry by the lines of a list file as read, in file order, without making
+    /// any of them into a string.
     void setLines(const ListLines &lines);
     /// The rows, for a save.
     ShortcutListModel &rows() const { return *m_model; }

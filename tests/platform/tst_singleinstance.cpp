@@ -1,6 +1,11 @@
-// One window per list, with the real local-socket claim: a second claim of the same folder is
-// refused and brings the first window forward, other folders are claimed beside it, a claim
-// ends with its holder, and another user can neither hold a user's list nor bring it forward.
+// One window per list, with the real claim: a later start of the same list, by whatever path it
+// reaches the folder, hands its request (come forward, or launch a slot, with its activation id)
+// to the first and ends; other folders are claimed beside it; a claim ends with its holder,
+// however it ends; a holder that does not answer is told as such; another user can neither
+// hold a user's list nor ask anything of it; a request that is not well formed does nothing.
+// Every case runs under the user's runtime folder and, where the program has none, under the
+// abstract name. A later start's claim runs on a thread of its own, as it would in a process of
+// its own, while this thread's event loop lets the holder answer.
 
 #include "fakeservices.h"
 #include "form1.h"
@@ -8,221 +13,605 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
+#include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
+using namespace Qt::StringLiterals;
 
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void secondClaimAsksFirstForward();
+    void laterStartHandsOverItsRequest_data();
+    void laterStartHandsOverItsRequest();
+    void sameListByAnotherPath_data();
+    void sameListByAnotherPath();
+    void otherFolderClaimedBeside_data();
     void otherFolderClaimedBeside();
+    void claimEndsWithHolder_data();
     void claimEndsWithHolder();
-    void sameFolderByAnotherPath();
+    void stoppedHolderIsToldAsNoAnswer_data();
+    void stoppedHolderIsToldAsNoAnswer();
+    void anotherUsersSquat_data();
+    void anotherUsersSquat();
+    void anotherUsersRequestIsRefused_data();
+    void anotherUsersRequestIsRefused();
+    void malformedRequestIsDropped_data();
+    void malformedRequestIsDropped();
     void comeForwardActivatesWindow();
-    void anotherUsersHolderDoesNotBlock();
-    void anotherUsersAskIsIgnored();
+    void launchRequestRunsTheSlotsClick();
 };
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
 
-sockaddr_un addressOf(const QString &name, socklen_t *length)
+ProgramFolder folderAt(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(name);
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    ProgramFolder folder;
+    folder.path = path;
+    folder.device = status.st_dev;
+    folder.inode = status.st_ino;
+    return folder;
+}
+
+// A runtime folder of the user's own, or none (the abstract name).
+struct Runtime
+{
+    explicit Runtime(bool used) : used(used) { }
+    QByteArray path() const { return used ? QFile::encodeName(folder.path()) : QByteArray(); }
+    bool used;
+    QTemporaryDir folder;
+};
+
+void addModeRows(const char *name, const std::function<void(QTestData &)> &rest)
+{
+    for (const bool runtime : { true, false }) {
+        QTestData &row = QTest::newRow(
+            qPrintable(QString::fromLatin1(name) + (runtime ? u", runtime folder"_s : u", abstract name"_s)));
+        row << runtime;
+        rest(row);
+    }
+}
+
+// A later start of \a folder's list: the claim, made on a thread of its own while this thread
+// handles events.
+SingleInstance::Claim laterStart(const ProgramFolder &folder, const QByteArray &runtime,
+    const InstanceRequest &request = {}, QString *noAnswerText = nullptr)
+{
+    auto claimed = std::async(std::launch::async, [&] {
+        QtSingleInstance later(runtime);
+        const SingleInstance::Claim result = later.claim(folder, request);
+        if (noAnswerText)
+            *noAnswerText = later.noAnswerText();
+        return result;
+    });
+    while (claimed.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return claimed.get();
+}
+
+// Where a holder of \a folder's list listens.
+sockaddr_un addressOf(const ProgramFolder &folder, const QByteArray &runtime, socklen_t *length)
+{
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, encoded.constData(), size_t(encoded.size()));
-    *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(encoded.size()));
+    if (runtime.isEmpty()) {
+        const QByteArray name = QtSingleInstance::abstractName(folder);
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    } else {
+        const QByteArray path = runtime + '/' + QtSingleInstance::keyOf(folder) + ".socket";
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        *length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
+    }
     return address;
 }
 
-// Forks a child that becomes the user nobody and then binds and listens on \a name (listen) or
-// connects to it and asks to come forward (ask). Tells over a pipe when it is done; a listening
-// child then waits to be killed.
-pid_t asNobody(const QString &name, bool listen, int *ready)
+// The instanceholder program holding \a folder's list in a process of its own.
+std::unique_ptr<QProcess> holderProcess(const QString &folder, const QByteArray &runtime)
 {
-    socklen_t length = 0;
-    const sockaddr_un address = addressOf(name, &length);
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child != 0) {
-        ::close(pipeEnds[1]);
-        *ready = pipeEnds[0];
-        return child;
-    }
-    ::close(pipeEnds[0]);
-    if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0)
-        ::_exit(2);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const auto *where = reinterpret_cast<const sockaddr *>(&address);
-    if (listen) {
-        if (::bind(fd, where, length) != 0 || ::listen(fd, 5) != 0)
-            ::_exit(3);
-    } else {
-        if (::connect(fd, where, length) != 0)
-            ::_exit(4);
-        const char ask[] = "come forward\n";
-        ::send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL);
-    }
-    char done = 'y';
-    if (::write(pipeEnds[1], &done, 1) != 1)
-        ::_exit(5);
-    if (listen)
-        ::pause();
-    ::close(fd);
-    ::_exit(0);
+    auto holder = std::make_unique<QProcess>();
+    QStringList arguments { folder };
+    if (!runtime.isEmpty())
+        arguments << QFile::decodeName(runtime);
+    holder->start(QStringLiteral(VANTREL_INSTANCEHOLDER), arguments);
+    if (!holder->waitForReadyRead(5000) || holder->readLine() != "holding\n")
+        return nullptr;
+    return holder;
 }
 
-bool waitReady(int ready)
+// What a child that became the user nobody did, told over a pipe: 'b' bound and listening,
+// 'c' connected and sent, 'a' got an answer, 'r' refused at connect. A listening child then
+// waits to be killed.
+struct Stranger
 {
-    char done = 0;
-    const bool ok = ::read(ready, &done, 1) == 1 && done == 'y';
-    ::close(ready);
-    return ok;
+    pid_t pid = -1;
+    char did = 0;
+};
+
+Stranger asNobody(const sockaddr_un &address, socklen_t length, const QByteArray &send)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        if (::setresgid(kNobody, kNobody, kNobody) != 0
+            || ::setresuid(kNobody, kNobody, kNobody) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const auto *where = reinterpret_cast<const sockaddr *>(&address);
+        char did = 'r';
+        if (send.isEmpty()) {
+            if (::bind(fd, where, length) != 0 || ::listen(fd, 5) != 0)
+                ::_exit(3);
+            did = 'b';
+        } else if (::connect(fd, where, length) == 0) {
+            did = 'c';
+            ::send(fd, send.constData(), size_t(send.size()), MSG_NOSIGNAL);
+            pollfd wait { fd, POLLIN, 0 };
+            char answer = 0;
+            if (::poll(&wait, 1, 3000) == 1 && ::read(fd, &answer, 1) == 1)
+                did = 'a';
+        }
+        if (::write(ends[1], &did, 1) != 1)
+            ::_exit(5);
+        if (did == 'b')
+            ::pause();
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    Stranger stranger { child, 0 };
+    if (child > 0 && ::read(ends[0], &stranger.did, 1) != 1)
+        stranger.did = 0;
+    ::close(ends[0]);
+    return stranger;
+}
+
+void end(const Stranger &stranger)
+{
+    if (stranger.pid <= 0)
+        return;
+    ::kill(stranger.pid, SIGKILL);
+    ::waitpid(stranger.pid, nullptr, 0);
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+        QDir::System);
 }
 
 } // namespace
 
-void TestSingleInstance::secondClaimAsksFirstForward()
+void TestSingleInstance::laterStartHandsOverItsRequest_data()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QtSingleInstance first;
-    int asked = 0;
-    first.onComeForward([&asked] { ++asked; });
-    QVERIFY(first.claim(folder.path()));
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QByteArray>("id"); // the later start's activation id
+    QTest::addColumn<QByteArray>("carried"); // the id the holder gets
+    const QByteArray token = "gnome-shell/vantrel/4242-0-host_TIME123456";
+    const auto rows = [&](const char *name, int slot, const QByteArray &id,
+                          const QByteArray &carried) {
+        addModeRows(name, [&](QTestData &row) { row << slot << id << carried; });
+    };
+    rows("come forward", 0, token, token);
+    rows("come forward, no id", 0, {}, {});
+    rows("launch 3", 3, token, token);
+    rows("launch 10, no id", 10, {}, {});
+    rows("launch 1, an id of 1,024 bytes", 1, QByteArray(1024, 'x'), QByteArray(1024, 'x'));
+    rows("an id too long is left out", 2, QByteArray(1025, 'x'), {});
+    rows("an id with a blank is left out", 0, "a b", {});
+    rows("an id with a line end is left out", 4, "a\nlaunch 5", {});
+}
 
-    QtSingleInstance second;
-    QVERIFY(!second.claim(folder.path()));
-    QTRY_COMPARE(asked, 1);
-    QtSingleInstance third;
-    QVERIFY(!third.claim(folder.path()));
-    QTRY_COMPARE(asked, 2);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList());
+void TestSingleInstance::laterStartHandsOverItsRequest()
+{
+    QFETCH(bool, runtime);
+    QFETCH(int, slot);
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, carried);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    const ProgramFolder folder = folderAt(program.path());
+    QtSingleInstance first(where.path());
+    std::vector<InstanceRequest> taken;
+    first.onRequest([&taken](const InstanceRequest &request) { taken.push_back(request); });
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+
+    QCOMPARE(laterStart(folder, where.path(), { slot, id }), SingleInstance::Claim::Answered);
+    QCOMPARE(taken.size(), size_t(1));
+    QCOMPARE(taken.front().slot, slot);
+    QCOMPARE(taken.front().activationId, carried);
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(taken.size(), size_t(2));
+    QCOMPARE(taken.back(), InstanceRequest());
+    // Nothing is left in the program folder; the runtime folder holds the lock and the socket.
+    QCOMPARE(entriesOf(program.path()), QStringList());
+    if (runtime) {
+        const QString key = QString::fromLatin1(QtSingleInstance::keyOf(folder));
+        QCOMPARE(entriesOf(where.folder.path()),
+            QStringList({ key + u".lock"_s, key + u".socket"_s }));
+    }
+}
+
+void TestSingleInstance::sameListByAnotherPath_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<bool>("bindMount");
+    addModeRows("a link", [](QTestData &row) { row << false; });
+    addModeRows("a bind mount", [](QTestData &row) { row << true; });
+}
+
+void TestSingleInstance::sameListByAnotherPath()
+{
+    QFETCH(bool, runtime);
+    QFETCH(bool, bindMount);
+    if (bindMount && ::geteuid() != 0)
+        QSKIP("needs root to bind-mount a folder");
+    Runtime where(runtime);
+    QTemporaryDir program;
+    QTemporaryDir other;
+    QVERIFY(program.isValid() && other.isValid());
+    QString otherPath = other.filePath(u"link"_s);
+    if (bindMount) {
+        otherPath = other.path();
+        if (::mount(QFile::encodeName(program.path()).constData(),
+                QFile::encodeName(otherPath).constData(), nullptr, MS_BIND, nullptr)
+            != 0)
+            QSKIP("no bind mount to be had here");
+    } else {
+        QVERIFY(QFile::link(program.path(), otherPath));
+    }
+    QtSingleInstance first(where.path());
+    int taken = 0;
+    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
+    const SingleInstance::Claim firstClaim = first.claim(folderAt(program.path()), {});
+    const SingleInstance::Claim later = laterStart(folderAt(otherPath), where.path());
+    if (bindMount)
+        ::umount2(QFile::encodeName(otherPath).constData(), MNT_DETACH);
+    QCOMPARE(firstClaim, SingleInstance::Claim::Holding);
+    QCOMPARE(later, SingleInstance::Claim::Answered);
+    QCOMPARE(taken, 1);
+}
+
+void TestSingleInstance::otherFolderClaimedBeside_data()
+{
+    QTest::addColumn<bool>("runtime");
+    addModeRows("two folders", [](QTestData &) { });
 }
 
 void TestSingleInstance::otherFolderClaimedBeside()
 {
+    QFETCH(bool, runtime);
+    Runtime where(runtime);
     QTemporaryDir one;
     QTemporaryDir two;
-    QtSingleInstance first;
-    QtSingleInstance second;
-    QVERIFY(first.claim(one.path()));
-    QVERIFY(second.claim(two.path()));
+    QtSingleInstance first(where.path());
+    QtSingleInstance second(where.path());
+    QCOMPARE(first.claim(folderAt(one.path()), {}), SingleInstance::Claim::Holding);
+    QCOMPARE(second.claim(folderAt(two.path()), {}), SingleInstance::Claim::Holding);
+}
+
+void TestSingleInstance::claimEndsWithHolder_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<bool>("killed");
+    addModeRows("holder ended", [](QTestData &row) { row << false; });
+    addModeRows("holder killed", [](QTestData &row) { row << true; });
 }
 
 void TestSingleInstance::claimEndsWithHolder()
 {
-    QTemporaryDir folder;
-    auto first = std::make_unique<QtSingleInstance>();
-    QVERIFY(first->claim(folder.path()));
-    first.reset();
-    QtSingleInstance next;
-    QVERIFY(next.claim(folder.path()));
+    QFETCH(bool, runtime);
+    QFETCH(bool, killed);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    if (killed) {
+        const std::unique_ptr<QProcess> holder = holderProcess(program.path(), where.path());
+        QVERIFY(holder);
+        holder->kill();
+        QVERIFY(holder->waitForFinished(5000));
+    } else {
+        QtSingleInstance first(where.path());
+        QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    }
+    QtSingleInstance next(where.path());
+    int taken = 0;
+    next.onRequest([&taken](const InstanceRequest &) { ++taken; });
+    QCOMPARE(next.claim(folder, {}), SingleInstance::Claim::Holding);
+    // And it is heard: a socket that the killed holder left is not in its way.
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(taken, 1);
 }
 
-// A link to the folder names the same list.
-void TestSingleInstance::sameFolderByAnotherPath()
+// A window that is stopped takes no request: the later start says so instead of ending as if it
+// had been heard, or opening a second window.
+void TestSingleInstance::stoppedHolderIsToldAsNoAnswer_data()
 {
-    QTemporaryDir folder;
-    QTemporaryDir links;
-    const QString link = links.filePath(QStringLiteral("link"));
-    QVERIFY(QFile::link(folder.path(), link));
-    QtSingleInstance first;
-    QVERIFY(first.claim(folder.path()));
-    QtSingleInstance second;
-    QVERIFY(!second.claim(link + QStringLiteral("/")));
+    QTest::addColumn<bool>("runtime");
+    addModeRows("stopped", [](QTestData &) { });
+}
+
+void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
+{
+    QFETCH(bool, runtime);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    const std::unique_ptr<QProcess> holder = holderProcess(program.path(), where.path());
+    QVERIFY(holder);
+    const pid_t pid = pid_t(holder->processId());
+    QCOMPARE(::kill(pid, SIGSTOP), 0);
+
+    QString told;
+    QCOMPARE(laterStart(folder, where.path(), { 2, "id" }, &told), SingleInstance::Claim::NoAnswer);
+    QCOMPARE(told,
+        u"This list is open in another Vantrel (process %1), which does not answer.\r"
+        "End that Vantrel or wait until it answers, then start again."_s.arg(pid));
+    // However many starts come while it is stopped, none of them opens a window of its own,
+    // nor ends as if heard: here its queue of connections is full first.
+    socklen_t length = 0;
+    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    std::vector<int> queued;
+    for (int i = 0; i < 1000; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
+            ::close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+    const SingleInstance::Claim whenFull = laterStart(folder, where.path());
+    for (const int fd : queued)
+        ::close(fd);
+    QVERIFY(queued.size() < 1000);
+    QCOMPARE(whenFull, SingleInstance::Claim::NoAnswer);
+
+    // Once it goes on it answers again, and takes only what was asked of it since: the starts
+    // that gave up have told their users, and their requests are not done behind their backs.
+    QCOMPARE(::kill(pid, SIGCONT), 0);
+    QCOMPARE(laterStart(folder, where.path(), { 0, "again" }), SingleInstance::Claim::Answered);
+    QTRY_VERIFY(holder->canReadLine());
+    QCOMPARE(holder->readAll(), QByteArray("forward again\n"));
+    holder->kill();
+    holder->waitForFinished(5000);
+}
+
+void TestSingleInstance::anotherUsersSquat_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<int>("later"); // what the owner's later start gets
+    // Under the runtime folder the name another user took is not the list's: one window.
+    QTest::newRow("runtime folder") << true << int(SingleInstance::Claim::Answered);
+    // Under the abstract name the squat cannot keep the owner's window shut.
+    QTest::newRow("abstract name") << false << int(SingleInstance::Claim::Holding);
+}
+
+void TestSingleInstance::anotherUsersSquat()
+{
+    QFETCH(bool, runtime);
+    QFETCH(int, later);
+    if (::geteuid() != 0)
+        QSKIP("needs root to run a process as another user");
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    socklen_t length = 0;
+    const sockaddr_un abstract = addressOf(folder, {}, &length);
+    const Stranger squatter = asNobody(abstract, length, {});
+    QtSingleInstance first(where.path());
+    const SingleInstance::Claim claimed = first.claim(folder, {});
+    const SingleInstance::Claim laterClaim = laterStart(folder, where.path());
+    end(squatter);
+    QCOMPARE(squatter.did, 'b');
+    QCOMPARE(claimed, SingleInstance::Claim::Holding);
+    QCOMPARE(int(laterClaim), later);
+}
+
+void TestSingleInstance::anotherUsersRequestIsRefused_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<char>("did"); // what the stranger got: no connection or no answer
+    QTest::newRow("come forward, runtime folder") << true << QByteArray("forward\n") << 'r';
+    QTest::newRow("launch, runtime folder") << true << QByteArray("launch 1\n") << 'r';
+    QTest::newRow("come forward, abstract name") << false << QByteArray("forward\n") << 'c';
+    QTest::newRow("launch, abstract name") << false << QByteArray("launch 1 id\n") << 'c';
+}
+
+void TestSingleInstance::anotherUsersRequestIsRefused()
+{
+    QFETCH(bool, runtime);
+    QFETCH(QByteArray, request);
+    QFETCH(char, did);
+    if (::geteuid() != 0)
+        QSKIP("needs root to run a process as another user");
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    QtSingleInstance first(where.path());
+    int taken = 0;
+    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+
+    socklen_t length = 0;
+    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    auto asked = std::async(std::launch::async, [&] { return asNobody(address, length, request); });
+    while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const Stranger stranger = asked.get();
+    int status = -1;
+    ::waitpid(stranger.pid, &status, 0);
+    QCOMPARE(stranger.did, did);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(taken, 0);
+
+    // The user's own later start is still heard.
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(taken, 1);
+}
+
+void TestSingleInstance::malformedRequestIsDropped_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<QByteArray>("sent"); // then the sender's end is shut for writing
+    const auto rows = [](const char *name, const QByteArray &sent) {
+        addModeRows(name, [&](QTestData &row) { row << sent; });
+    };
+    rows("nothing", {});
+    rows("no line end", "forward");
+    rows("unknown word", "hello\n");
+    rows("slot 0", "launch 0\n");
+    rows("slot 11", "launch 11\n");
+    rows("slot with a zero before", "launch 03\n");
+    rows("slot missing", "launch\n");
+    rows("slot not a number", "launch x\n");
+    rows("two blanks", "forward  id\n");
+    rows("blank at the end", "forward \n");
+    rows("two ids", "forward a b\n");
+    rows("control byte in the id", "launch 3 a\x01" "b\n");
+    rows("CR LF", "forward\r\n");
+    rows("two requests", "forward\nlaunch 2\n");
+    rows("upper case", "FORWARD\n");
+    rows("a null byte", QByteArray("forward\0\n", 9));
+    rows("oversized", "launch 1 " + QByteArray(2000, 'x') + '\n');
+    rows("oversized without line end", QByteArray(100000, 'x'));
+}
+
+void TestSingleInstance::malformedRequestIsDropped()
+{
+    QFETCH(bool, runtime);
+    QFETCH(QByteArray, sent);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    QtSingleInstance first(where.path());
+    int taken = 0;
+    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+
+    socklen_t length = 0;
+    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
+    // Sent a piece at a time, as the holder reads it; it may close before all of it is in.
+    qsizetype at = 0;
+    QByteArray answer;
+    bool closed = false;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (at < sent.size()) {
+                const ssize_t put = ::send(fd, sent.constData() + at, size_t(sent.size() - at),
+                    MSG_NOSIGNAL);
+                if (put > 0)
+                    at += put;
+                else if (errno != EAGAIN)
+                    at = sent.size();
+                if (at == sent.size())
+                    ::shutdown(fd, SHUT_WR);
+            } else if (sent.isEmpty()) {
+                ::shutdown(fd, SHUT_WR);
+            }
+            char buffer[16];
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0)
+                answer.append(buffer, got);
+            closed = closed || got == 0 || (got < 0 && errno != EAGAIN);
+            return closed;
+        }(),
+        5000);
+    ::close(fd);
+    QCOMPARE(answer, QByteArray());
+    QCOMPARE(taken, 0);
+    QCOMPARE(laterStart(folder, where.path(), { 2, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(taken, 1);
 }
 
 // Wired as the program wires it: the request brings the window to the front and activates it.
 void TestSingleInstance::comeForwardActivatesWindow()
 {
-    QTemporaryDir folder;
+    Runtime where(true);
+    QTemporaryDir program;
     FakeServices fakes;
     fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
-    Form1 form(fakes.services(folder.path()));
-    QtSingleInstance first;
-    QVERIFY(first.claim(folder.path()));
-    first.onComeForward([&form] { form.comeForward({}); });
+    Form1 form(fakes.services(program.path()));
+    QtSingleInstance first(where.path());
+    const ProgramFolder folder = folderAt(program.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    first.onRequest([&form](const InstanceRequest &request) {
+        form.comeForward(request.activationId);
+    });
     QVERIFY(form.Form1Load());
     form.show();
+    form.showMinimized();
     QWidget other;
     other.show();
     other.activateWindow();
     QTRY_VERIFY(other.isActiveWindow());
     QVERIFY(!form.isActiveWindow());
 
-    QtSingleInstance second;
-    QVERIFY(!second.claim(folder.path()));
-
+    QCOMPARE(laterStart(folder, where.path(), { 0, "token" }), SingleInstance::Claim::Answered);
     QTRY_VERIFY(form.isActiveWindow());
+    QVERIFY(!form.isMinimized());
 }
 
-// An abstract socket name has no owner: another user who binds it first must not keep this
-// user's window from opening, as a holder of this user's would.
-void TestSingleInstance::anotherUsersHolderDoesNotBlock()
+// A launch request runs what a click on that slot runs: the slot's command starts, an empty
+// slot beeps.
+void TestSingleInstance::launchRequestRunsTheSlotsClick()
 {
-    if (::geteuid() != 0)
-        QSKIP("needs root to run a process as another user");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    int ready = -1;
-    const pid_t squatter = asNobody(QtSingleInstance::socketName(folder.path()), true, &ready);
-    QVERIFY(squatter > 0);
-    const bool squatting = waitReady(ready);
-    QtSingleInstance mine;
-    const bool claimed = mine.claim(folder.path());
-    ::kill(squatter, SIGKILL);
-    ::waitpid(squatter, nullptr, 0);
-    QVERIFY(squatting);
-    QVERIFY(claimed);
-}
+    Runtime where(true);
+    QTemporaryDir program;
+    QFile list(program.filePath(u"vantrel.ini"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("One,/usr/bin/one\r\nTwo,/usr/bin/two --flag\r\n");
+    list.close();
+    FakeServices fakes;
+    fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
+    Form1 form(fakes.services(program.path()));
+    QtSingleInstance first(where.path());
+    const ProgramFolder folder = folderAt(program.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    first.onRequest([&form](const InstanceRequest &request) {
+        if (request.slot == 0)
+            form.comeForward(request.activationId);
+        else
+            form.launchSlotByRequest(request.slot, request.activationId);
+    });
+    QVERIFY(form.Form1Load());
+    const int beepsAtStart = fakes.beeper.beeps;
 
-// Another user's process may connect to the name, but its ask does not move this user's window.
-void TestSingleInstance::anotherUsersAskIsIgnored()
-{
-    if (::geteuid() != 0)
-        QSKIP("needs root to run a process as another user");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QtSingleInstance first;
-    int asked = 0;
-    first.onComeForward([&asked] { ++asked; });
-    QVERIFY(first.claim(folder.path()));
-
-    int ready = -1;
-    const pid_t stranger = asNobody(QtSingleInstance::socketName(folder.path()), false, &ready);
-    QVERIFY(stranger > 0);
-    const bool sent = waitReady(ready);
-    int status = -1;
-    ::waitpid(stranger, &status, 0);
-    QVERIFY(sent);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QTest::qWait(200);
-    QCOMPARE(asked, 0);
-
-    // The user's own later start is still heard.
-    QtSingleInstance second;
-    QVERIFY(!second.claim(folder.path()));
-    QTRY_COMPARE(asked, 1);
+    QCOMPARE(laterStart(folder, where.path(), { 2, "token" }), SingleInstance::Claim::Answered);
+    QTRY_COMPARE(fakes.launcher.started, QStringList { u"/usr/bin/two --flag"_s });
+    QCOMPARE(fakes.beeper.beeps, beepsAtStart);
+    QCOMPARE(laterStart(folder, where.path(), { 5, {} }), SingleInstance::Claim::Answered);
+    QTRY_COMPARE(fakes.beeper.beeps, beepsAtStart + 1);
+    QCOMPARE(fakes.launcher.started, QStringList { u"/usr/bin/two --flag"_s });
 }
 
 QTEST_MAIN(TestSingleInstance)

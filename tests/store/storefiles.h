@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace vantrel::test {
 
@@ -33,5 +34,21 @@ inline QStringList folderEntries(const QString &folder)
                                           | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
+
+/// A program folder of its own for one test, removed with everything in it when the test ends.
+class StoreFolder : public QTemporaryDir
+{
+public:
+    QString listFile() const { return filePath(QStringLiteral("vantrel.ini")); }
+    QString scratchFile() const { return filePath(QStringLiteral("temp")); }
+    /// Makes the list file hold \a bytes; false when the folder or the file cannot be made.
+    bool writeList(const QByteArray &bytes) const
+    {
+        return isValid() && writeBytes(listFile(), bytes);
+    }
+    QByteArray listBytes() const { return readBytes(listFile()); }
+    /// Everything in the folder, hidden files included.
+    QStringList files() const { return folderEntries(path()); }
+};
 
 } // namespace vantrel::test

@@ -121,10 +121,9 @@ void TestStoreEncoding::roundTrip()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, bytes));
+    StoreFolder folder;
+    QVERIFY(folder.writeList(bytes));
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
 
     const LoadResult loaded = store.LoadShortcutList();
@@ -178,10 +177,9 @@ void TestStoreEncoding::savedEditKeepsEncoding()
     QFETCH(QByteArray, before);
     QFETCH(QString, added);
     QFETCH(QByteArray, after);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, before));
+    StoreFolder folder;
+    QVERIFY(folder.writeList(before));
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
     const LoadResult loaded = store.LoadShortcutList();
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
@@ -223,10 +221,9 @@ void TestStoreEncoding::mixedListKeepsLineBytes()
     QFETCH(QList<int>, order);
     QFETCH(QStringList, added);
     QFETCH(QByteArray, after);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, "Caf\xC3\xA9,1\r\nNa\xEFve,2\r\n\x93Q\x94,3\r\n"));
+    StoreFolder folder;
+    QVERIFY(folder.writeList("Caf\xC3\xA9,1\r\nNa\xEFve,2\r\n\x93Q\x94,3\r\n"));
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
     const LoadResult loaded = store.LoadShortcutList();
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
@@ -275,9 +272,8 @@ void TestStoreEncoding::scratchFileFollowsList()
     QFETCH(QByteArray, scratch);
     QFETCH(QString, title);
     QFETCH(QString, command);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(writeBytes(folder.filePath("vantrel.ini"), list));
+    StoreFolder folder;
+    QVERIFY(folder.writeList(list));
     ShortcutStore store(folder.path());
     const LoadResult loaded = store.LoadShortcutList();
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));

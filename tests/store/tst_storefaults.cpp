@@ -462,11 +462,10 @@ void TestStoreFaults::entryLimit()
     QFETCH(bool, finalLineEnd);
     QFETCH(bool, blank);
     QFETCH(bool, loads);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    StoreFolder folder;
     const QByteArray bytes = numbered(count, finalLineEnd, blank).toUtf8();
-    QVERIFY(writeBytes(listFile, bytes));
+    QVERIFY(folder.writeList(bytes));
+    const QString listFile = folder.listFile();
 
     const LoadResult loaded = ShortcutStore(folder.path()).LoadShortcutList();
 
@@ -500,11 +499,10 @@ void TestStoreFaults::tooLargeFile_data()
 void TestStoreFaults::tooLargeFile()
 {
     QFETCH(qint64, size);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    StoreFolder folder;
     // A sparse file: its size is all hole, so only a read would take the room.
-    QVERIFY(writeBytes(listFile, "A,1\r\n"));
+    QVERIFY(folder.writeList("A,1\r\n"));
+    const QString listFile = folder.listFile();
     if (::truncate(native(listFile).constData(), size) != 0)
         QSKIP("this file system cannot hold a sparse file that large");
 
@@ -521,10 +519,9 @@ void TestStoreFaults::saveWithoutProc()
 {
     if (::geteuid() != 0)
         QSKIP("a mount namespace without /proc needs root");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, "Old,1\r\n"));
+    StoreFolder folder;
+    QVERIFY(folder.writeList("Old,1\r\n"));
+    const QString listFile = folder.listFile();
     QVERIFY(setOwner(listFile, kNobody));
     QVERIFY(setMode(listFile, 0640));
 

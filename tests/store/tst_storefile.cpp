@@ -99,10 +99,9 @@ void TestStoreFile::loadRules()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, bytes));
+    StoreFolder folder;
+    QVERIFY(folder.writeList(bytes));
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
 
     const LoadResult loaded = store.LoadShortcutList();
@@ -121,10 +120,9 @@ void TestStoreFile::loadRules()
 
 void TestStoreFile::blankLineFixtureSavesWithLineEnds()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, "A,1\r\n\r\nB,2"));
+    StoreFolder folder;
+    QVERIFY(folder.writeList("A,1\r\n\r\nB,2"));
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
 
     const LoadResult loaded = store.LoadShortcutList();
@@ -187,11 +185,10 @@ void TestStoreFile::saveBytes()
 
 void TestStoreFile::saveOfSameBytesLeavesFileUntouched()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    StoreFolder folder;
     const QByteArray bytes("A,1\r\nB,2\r\nC,3\r\n");
-    QVERIFY(writeBytes(listFile, bytes));
+    QVERIFY(folder.writeList(bytes));
+    const QString listFile = folder.listFile();
     // Put the file's times well in the past, so that any rewrite would show.
     const QByteArray native = QFile::encodeName(listFile);
     const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -256,10 +253,9 @@ void TestStoreFile::saveKeepsModeOwnerAndGroup()
 {
     if (::geteuid() != 0)
         QSKIP("giving the list file to another user needs root");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
-    QVERIFY(writeBytes(listFile, "A,1\r\n"));
+    StoreFolder folder;
+    QVERIFY(folder.writeList("A,1\r\n"));
+    const QString listFile = folder.listFile();
     const QByteArray native = QFile::encodeName(listFile);
     QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
     QCOMPARE(::chmod(native.constData(), 0640), 0);

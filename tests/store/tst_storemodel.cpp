@@ -87,9 +87,8 @@ void TestStoreModel::rowsShowTheFileLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, texts);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(writeBytes(folder.filePath("vantrel.ini"), bytes));
+    StoreFolder folder;
+    QVERIFY(folder.writeList(bytes));
     ShortcutStore store(folder.path());
     const LoadResult loaded = store.LoadShortcutList(0);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
@@ -115,8 +114,9 @@ void TestStoreModel::savedEdits_data()
 
     const QByteArray all = kUtf8 + kCp1252 + kAscii;
     QTest::newRow("unchanged: nothing written") << QStringList() << QByteArray() << kTexts;
-    QTest::newRow("a row given its own text: nothing written")
-            << QStringList{"set 1 " + kTexts[1]} << QByteArray() << kTexts;
+    QTest::newRow("rows given their own texts: nothing written")
+            << QStringList{"set 0 " + kTexts[0], "set 1 " + kTexts[1], "set 2 " + kTexts[2]}
+            << QByteArray() << kTexts;
     QTest::newRow("moved down and back: nothing written")
             << QStringList{"down 0", "down 0"} << QByteArray() << kTexts;
     QTest::newRow("added") << QStringList{u"add Neu,ü"_s} << all + "Neu,\xC3\xBC\r\n"
@@ -129,6 +129,13 @@ void TestStoreModel::savedEdits_data()
     QTest::newRow("changed row keeps its new text")
             << QStringList{u"set 1 Naïve,/opt/other"_s} << kUtf8 + "Na\xC3\xAFve,/opt/other\r\n" + kAscii
             << QStringList{kTexts[0], u"Naïve,/opt/other"_s, kTexts[2]};
+    QTest::newRow("ASCII row changed, same length")
+            << QStringList{"set 2 Plain,/usr/bin/plaim"}
+            << kUtf8 + kCp1252 + "Plain,/usr/bin/plaim\r\n"
+            << QStringList{kTexts[0], kTexts[1], "Plain,/usr/bin/plaim"};
+    QTest::newRow("UTF-8 row changed, same length")
+            << QStringList{u"set 0 Café,/opt/cafè"_s} << "Caf\xC3\xA9,/opt/caf\xC3\xA8\r\n" + kCp1252 + kAscii
+            << QStringList{u"Café,/opt/cafè"_s, kTexts[1], kTexts[2]};
 }
 
 void TestStoreModel::savedEdits()
@@ -136,11 +143,10 @@ void TestStoreModel::savedEdits()
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, after);
     QFETCH(QStringList, texts);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    StoreFolder folder;
     const QByteArray before = kUtf8 + kCp1252 + kAscii;
-    QVERIFY(writeBytes(listFile, before));
+    QVERIFY(folder.writeList(before));
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
     const LoadResult loaded = store.LoadShortcutList(0);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));

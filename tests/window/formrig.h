@@ -4,6 +4,7 @@
 
 #include "fakeservices.h"
 #include "form1.h"
+#include "listfilebytes.h"
 #include "shortcutlistbox.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -110,21 +112,37 @@ public:
     std::unique_ptr<Form1> form;
 };
 
+/// What a user and the list file show after an edit; a field left unset is not compared.
+struct Shown
+{
+    QStringList entries; // the window's list
+    std::optional<QByteArray> fileBytes = {}; // the list file
+    std::optional<QStringList> captions = {}; // Command1..Command10 as captions() reads them
+    std::optional<int> selected = {}; // the list's selected row
+    std::optional<int> beeps = {}; // beeps since the rig was made
+};
+
+/// Compares what \a rig shows with \a expected, stopping at the first field that differs; a
+/// caller with checks after it ends when QTest::currentTestFailed().
+inline void compareShown(const FormRig &rig, const Shown &expected)
+{
+    QCOMPARE(rig.list()->entries(), expected.entries);
+    if (expected.fileBytes)
+        QCOMPARE(rig.listBytes(), *expected.fileBytes);
+    if (expected.captions)
+        QCOMPARE(rig.captions(), *expected.captions);
+    if (expected.selected)
+        QCOMPARE(rig.list()->selectedIndex(), *expected.selected);
+    if (expected.beeps)
+        QCOMPARE(rig.fakes.beeper.beeps, *expected.beeps);
+}
+
 /// The ten captions: \a titles first, then "" for every slot left.
 inline QStringList slotCaptions(QStringList titles)
 {
     while (titles.size() < 10)
         titles.append(QString());
     return titles;
-}
-
-/// The bytes a save writes for \a entries: each one followed by CR LF.
-inline QByteArray listFileBytes(const QStringList &entries)
-{
-    QByteArray bytes;
-    for (const QString &entry : entries)
-        bytes += entry.toUtf8() + "\r\n";
-    return bytes;
 }
 
 } // namespace vantrel::test

@@ -10,6 +10,8 @@
 #include <QFontInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QListView>
+#include <QStringListModel>
 #include <QStyleOptionViewItem>
 #include <QTextLayout>
 #include <QToolTip>
@@ -18,6 +20,7 @@
 
 using namespace vantrel;
 using namespace vantrel::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -100,9 +103,11 @@ private slots:
     void cleanup();
     void launchCaption_data();
     void launchCaption();
-    void looksAndKeysAsBefore();
+    void blankSlotAndPlainEntriesDrawAndClickAsStockControls();
     void listEntryShowsIsolatedRuns_data();
     void listEntryShowsIsolatedRuns();
+    void listRowAsTallAsAPlainList_data();
+    void listRowAsTallAsAPlainList();
 };
 
 void TestCaptions::initTestCase()
@@ -199,7 +204,7 @@ void TestCaptions::launchCaption()
     QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/prog" });
 }
 
-void TestCaptions::looksAndKeysAsBefore()
+void TestCaptions::blankSlotAndPlainEntriesDrawAndClickAsStockControls()
 {
     FormRig rig;
     QVERIFY(rig.valid());
@@ -290,6 +295,64 @@ void TestCaptions::listEntryShowsIsolatedRuns()
     QVERIFY(commandReadsInOrder(option.text));
     QCOMPARE(commandReadsInOrder(entry), inOrderUnisolated);
     QCOMPARE(rig.list()->entries(), QStringList { entry }); // the entry itself is unchanged
+}
+
+void TestCaptions::listRowAsTallAsAPlainList_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("drawnAsPlain"); // no direction in it: drawn as a plain list draws it
+
+    const QList<QPair<QString, int>> fonts { { u"DejaVu Sans"_s, 9 }, { u"DejaVu Sans"_s, 11 },
+        { u"Noto Sans"_s, 10 }, { u"Cantarell"_s, 11 } };
+    for (const auto &[family, size] : fonts) {
+        const QByteArray font = family.toUtf8() + ' ' + QByteArray::number(size);
+        QTest::addRow("%s, plain", font.constData())
+            << family << size << u"Calc,/usr/bin/true"_s << true;
+        QTest::addRow("%s, override in the title", font.constData())
+            << family << size << kOverride + u"Evil,/usr/bin/true"_s << false;
+        QTest::addRow("%s, right-to-left title", font.constData())
+            << family << size << QString::fromUtf8("\u05D0\u05D1,/usr/bin/true") << false;
+    }
+}
+
+// Whatever fonts are installed: the marks that isolate the runs take no line height of another
+// font (one that has glyphs for them, as Noto's have) into the row.
+void TestCaptions::listRowAsTallAsAPlainList()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    QFETCH(QString, entry);
+    QFETCH(bool, drawnAsPlain);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(entry.toUtf8() + "\r\n"));
+    QVERIFY(rig.show());
+    rig.form->Command16Click();
+    ShortcutListBox *list = rig.list();
+    QFont font(family);
+    font.setPointSize(pointSize);
+    list->setFont(font);
+
+    QStringListModel texts({ entry });
+    QListView plain(rig.form->centralWidget());
+    plain.setFont(font);
+    plain.setModel(&texts);
+    plain.setGeometry(list->geometry());
+    plain.show();
+
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QRect plainRow = plain.visualRect(texts.index(0, 0));
+    QVERIFY(row.height() > 0);
+    QCOMPARE(row.height(), plainRow.height());
+    if (drawnAsPlain) {
+        const QImage withRuns = list->viewport()->grab(row).toImage();
+        QStyledItemDelegate plainEntries;
+        list->setItemDelegate(&plainEntries);
+        QCOMPARE(withRuns, list->viewport()->grab(row).toImage());
+        list->setItemDelegate(nullptr);
+    }
 }
 
 QTEST_MAIN(TestCaptions)

@@ -127,10 +127,7 @@ void TestEditorPanel::showHide()
 
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("My title"));
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("/usr/bin/mine"));
-    QCOMPARE(rig.list()->entries(), lines(kThree));
-    QCOMPARE(rig.list()->selectedIndex(), 1);
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig, { .entries = lines(kThree), .fileBytes = kThree, .selected = 1, .beeps = 0 });
 }
 
 void TestEditorPanel::expandedHideDetailsCoversShowDetails()
@@ -233,12 +230,15 @@ void TestEditorPanel::add()
 
     rig.form->Command11Click();
 
-    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.captions(), captions);
-    QCOMPARE(rig.list()->selectedIndex(), selected);
     // Accepted adds give the file one more line; refused ones leave it as it was.
-    QCOMPARE(rig.listBytes(), beeps ? before : listFileBytes(entries));
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = beeps ? before : listFileBytes(entries),
+            .captions = captions,
+            .selected = selected,
+            .beeps = beepsAtStart + beeps });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
@@ -281,10 +281,10 @@ void TestEditorPanel::addWithCommaRefused()
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
     QCOMPARE(box.buttons, Buttons::Ok);
     QVERIFY2(box.text.contains(QStringLiteral("cannot hold a comma")), qPrintable(box.text));
-    QCOMPARE(rig.list()->entries(), lines(kThree));
-    QCOMPARE(rig.list()->selectedIndex(), 1);
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.captions(), captions);
+    compareShown(rig,
+        { .entries = lines(kThree), .fileBytes = kThree, .captions = captions, .selected = 1 });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
     QCOMPARE(rig.startedCommands(), QStringList());
@@ -309,9 +309,12 @@ void TestEditorPanel::longTextKeptWhole()
 
     rig.form->Command11Click();
 
-    QCOMPARE(rig.list()->entries(), lines(kThree) + QStringList { longTitle + u',' + command });
-    QCOMPARE(rig.listBytes(), kThree + (longTitle + u',' + command).toUtf8() + "\r\n");
-    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C", longTitle }));
+    compareShown(rig,
+        { .entries = lines(kThree) + QStringList { longTitle + u',' + command },
+            .fileBytes = kThree + (longTitle + u',' + command).toUtf8() + "\r\n",
+            .captions = slotCaptions({ "A", "B", "C", longTitle }) });
+    if (QTest::currentTestFailed())
+        return;
 
     title->clear();
     path->clear();
@@ -338,11 +341,12 @@ void TestEditorPanel::addSameEntryTwice()
     rig.form->Command11Click();
 
     const QStringList expected { "A,1", "Calc," + kCalc, "Calc," + kCalc };
-    QCOMPARE(rig.list()->entries(), expected);
-    QCOMPARE(rig.listBytes(), listFileBytes(expected));
-    QCOMPARE(rig.captions(), slotCaptions({ "A", "Calc", "Calc" }));
-    QCOMPARE(rig.list()->selectedIndex(), 2);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = expected,
+            .fileBytes = listFileBytes(expected),
+            .captions = slotCaptions({ "A", "Calc", "Calc" }),
+            .selected = 2,
+            .beeps = 0 });
 }
 
 void TestEditorPanel::addWithMouseOnExpandedWindow()
@@ -489,9 +493,10 @@ void TestEditorPanel::lineEndsBecomeBlanks()
 
     const QString entry
         = boxName == u"TxtShortName" ? inBox + QStringLiteral(",x") : QStringLiteral("x,") + inBox;
-    QCOMPARE(rig.list()->entries(), lines(kThree) + QStringList { entry });
-    QCOMPARE(rig.listBytes(), kThree + entry.toUtf8() + "\r\n");
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = lines(kThree) + QStringList { entry },
+            .fileBytes = kThree + entry.toUtf8() + "\r\n",
+            .beeps = 0 });
 }
 
 void TestEditorPanel::typedTextUntouched()
@@ -546,9 +551,9 @@ void TestEditorPanel::testIt()
     QCOMPARE(rig.fakes.launcher.started, QStringList { path });
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
-    QCOMPARE(rig.list()->entries(), lines(kThree));
-    QCOMPARE(rig.list()->selectedIndex(), 0);
-    QCOMPARE(rig.listBytes(), kThree);
+    compareShown(rig, { .entries = lines(kThree), .fileBytes = kThree, .selected = 0 });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
 }
 
@@ -626,11 +631,12 @@ void TestEditorPanel::moveStays()
 
     QTest::mouseClick(rig.button(button), Qt::LeftButton);
 
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.list()->selectedIndex(), selectedAfter);
-    QCOMPARE(rig.fakes.beeper.beeps, beepsAtStart);
-    QCOMPARE(rig.listBytes(), fileBytes);
-    QCOMPARE(rig.captions(), captions);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = fileBytes,
+            .captions = captions,
+            .selected = selectedAfter,
+            .beeps = beepsAtStart });
 }
 
 // ---- delete
@@ -692,11 +698,14 @@ void TestEditorPanel::deleteEntry()
     QCOMPARE(box.text, QStringLiteral("Are you sure you want to delete the selected item"));
     QCOMPARE(box.buttons, Buttons::YesNoDefaultNo);
     QCOMPARE(box.title, QStringLiteral("DELETE THE ITEM?"));
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.listBytes(), written);
-    QCOMPARE(rig.captions(), captions);
-    QCOMPARE(rig.list()->selectedIndex(), selectedAfter);
-    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = written,
+            .captions = captions,
+            .selected = selectedAfter,
+            .beeps = beepsAtStart + beeps });
+    if (QTest::currentTestFailed())
+        return;
 
     // The next start shows what the delete left.
     FormRig next;
@@ -718,11 +727,12 @@ void TestEditorPanel::deleteWithNothingSelectedStillSaves()
     QTest::mouseClick(rig.button(QStringLiteral("Command14")), Qt::LeftButton);
 
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
-    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "C,3", "B,2" }));
-    QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nC,3\r\nB,2\r\n"));
-    QCOMPARE(rig.captions(), slotCaptions({ "A", "C", "B" }));
-    QCOMPARE(rig.list()->selectedIndex(), 2);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = { "A,1", "C,3", "B,2" },
+            .fileBytes = "A,1\r\nC,3\r\nB,2\r\n",
+            .captions = slotCaptions({ "A", "C", "B" }),
+            .selected = 2,
+            .beeps = 0 });
 }
 
 void TestEditorPanel::deleteWithReadOnlyListIsSilent()
@@ -739,10 +749,11 @@ void TestEditorPanel::deleteWithReadOnlyListIsSilent()
     // Only the confirmation was shown; the failed save of the refresh is passed over.
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     QCOMPARE(rig.fakes.dialogs.shown.first().title, QStringLiteral("DELETE THE ITEM?"));
-    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "C,3" }));
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.captions(), slotCaptions({}));
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = { "A,1", "C,3" },
+            .fileBytes = kThree,
+            .captions = slotCaptions({}),
+            .beeps = 0 });
 }
 
 // ---- double-click copy
@@ -794,11 +805,14 @@ void TestEditorPanel::doubleClick()
 
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), title);
     QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), path);
-    QCOMPARE(rig.fakes.beeper.beeps - beepsAtStart, beeps);
-    QCOMPARE(rig.list()->entries(), entries);
-    QCOMPARE(rig.list()->selectedIndex(), selected);
-    QCOMPARE(rig.listBytes(), fileBytes);
-    QCOMPARE(rig.captions(), captions);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = fileBytes,
+            .captions = captions,
+            .selected = selected,
+            .beeps = beepsAtStart + beeps });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(rig.startedCommands(), QStringList());
 }
 

@@ -175,11 +175,9 @@ void TestFullList::addItOnFullListBeepsOnce()
 
     QTest::mouseClick(rig.button(QStringLiteral("Command11")), Qt::LeftButton);
 
-    QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.list()->count(), kFull);
-    QCOMPARE(rig.list()->entries(), fullList());
-    QCOMPARE(rig.captions(), titles(1, 10));
-    QCOMPARE(rig.listBytes(), fullBytes());
+    compareShown(rig,
+        { .entries = fullList(), .fileBytes = fullBytes(), .captions = titles(1, 10), .beeps = 1 });
 }
 
 void TestFullList::exitWritesTheList_data()

@@ -301,11 +301,11 @@ void TestLaunchBar::refreshWithReadOnlyListReportsOnce()
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
     QVERIFY2(box.text.contains(rig.listPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Permission denied")), qPrintable(box.text));
-    QCOMPARE(rig.list()->entries(),
-        (QStringList { "A,/usr/bin/alpha", "C,/usr/bin/gamma", "B,/usr/bin/beta --fast" }));
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.captions(), slotCaptions({})); // cleared before the save failed
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    compareShown(rig,
+        { .entries = { "A,/usr/bin/alpha", "C,/usr/bin/gamma", "B,/usr/bin/beta --fast" },
+            .fileBytes = kThree,
+            .captions = slotCaptions({}), // cleared before the save failed
+            .beeps = 0 });
 }
 
 QTEST_MAIN(TestLaunchBar)

@@ -1,0 +1,78 @@
+#include "commandline.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kSlots = 10;
+
+CommandLine refuse(const QString &reason)
+{
+    CommandLine command;
+    command.action = CommandLine::Action::Refuse;
+    command.reason = reason;
+    return command;
+}
+
+// Only plain decimal digits: no sign, no blanks, no other numeral forms.
+CommandLine launch(const QString &slot)
+{
+    int value = 0;
+    bool digits = !slot.isEmpty();
+    for (const QChar each : slot) {
+        digits = digits && each >= u'0' && each <= u'9';
+        if (digits && value <= kSlots)
+            value = value * 10 + (each.unicode() - u'0');
+    }
+    if (!digits || value < 1 || value > kSlots)
+        return refuse(
+            QStringLiteral("--launch takes a slot number from 1 to 10, not \"%1\"").arg(slot));
+    CommandLine command;
+    command.launchSlot = value;
+    return command;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return {};
+    const QString &first = arguments.first();
+    const QString launchPrefix = QStringLiteral("--launch=");
+    if ((first == u"--help" || first == u"-h") && arguments.size() == 1) {
+        CommandLine command;
+        command.action = CommandLine::Action::Help;
+        return command;
+    }
+    if (first == u"--launch" && arguments.size() == 1)
+        return refuse(QStringLiteral("--launch needs a slot number from 1 to 10"));
+    if (first == u"--launch" && arguments.size() == 2)
+        return launch(arguments.at(1));
+    if (first.startsWith(launchPrefix) && arguments.size() == 1)
+        return launch(first.mid(launchPrefix.size()));
+    const bool known = first == u"--help" || first == u"-h" || first == u"--launch"
+        || first.startsWith(launchPrefix);
+    const QString unexpected = known ? arguments.at(first == u"--launch" ? 2 : 1) : first;
+    return refuse(
+        QStringLiteral("unexpected argument \"%1\" (see vantrel --help)").arg(unexpected));
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Usage: vantrel [--launch N]\n"
+        "\n"
+        "Opens the Vantrel window for the shortcut list beside the program (vantrel.ini), or\n"
+        "brings the window already open for that list forward.\n"
+        "\n"
+        "  --launch N  starts slot N (1 to 10) of that list as a click on its button does:\n"
+        "              through the window already open for the list, which then starts it,\n"
+        "              or else by opening the window first\n"
+        "  --help      shows this text\n"
+        "\n"
+        "Ends with 0 when done, 1 when the program folder cannot be used or the open window\n"
+        "does not answer, 2 when the arguments are wrong.\n");
+}
+
+} // namespace vantrel

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The program's arguments: wrong ones are refused with one line on stderr and status 2 before
+# anything starts or is saved; --help prints the usage; --launch N starts slot N, through the
+# window already open for the list (the call then ends with 0 and no second window shows), or,
+# with none open, by opening the window and then starting the slot.
+# Usage: startargs.sh <vantrel executable> <source dir>
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+folder_state()
+{
+    (cd "$E2E_DIR" && find . -printf '%p %s %T@ %i\n' | sort && sha256sum -- * | sort)
+}
+# run_call ARGS...: runs the program with ARGS to its end; sets status, out and err.
+run_call()
+{
+    status=0
+    (cd "$E2E_TMP/cwd" && exec timeout 10 "$E2E_DIR/vantrel" "$@" </dev/null \
+        >"$E2E_TMP/call.out" 2>"$E2E_TMP/call.err") || status=$?
+    out=$(cat "$E2E_TMP/call.out")
+    err=$(cat "$E2E_TMP/call.err")
+}
+
+mkdir -p "$E2E_TMP/cwd"
+e2e_write_list "One,/usr/bin/touch $E2E_TMP/one" "Two,/usr/bin/touch $E2E_TMP/two"
+
+check "wrong arguments: one line on stderr, status 2, nothing started or saved"
+before=$(folder_state)
+while IFS='|' read -r args reason; do
+    read -r -a words <<<"$args"
+    run_call "${words[@]}"
+    [ "$status" -eq 2 ] || fail "vantrel $args: status $status"
+    [ "$err" = "vantrel: $reason" ] || fail "vantrel $args: stderr \"$err\""
+    [ -z "$out" ] || fail "vantrel $args: stdout \"$out\""
+done <<'CASES'
+--launch 0|--launch takes a slot number from 1 to 10, not "0"
+--launch 11|--launch takes a slot number from 1 to 10, not "11"
+--launch one|--launch takes a slot number from 1 to 10, not "one"
+--launch|--launch needs a slot number from 1 to 10
+--launch 1 2|unexpected argument "2" (see vantrel --help)
+--bogus|unexpected argument "--bogus" (see vantrel --help)
+-platform offscreen|unexpected argument "-platform" (see vantrel --help)
+CASES
+[ "$(folder_state)" = "$before" ] || fail "the folder changed: $(ls -la "$E2E_DIR")"
+[ ! -e "$E2E_TMP/one" ] && [ ! -e "$E2E_TMP/two" ] || fail "a slot was started"
+[ -z "$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null)" ] || fail "a window showed"
+pass "seven calls refused; the folder as it was, no slot started, no window"
+
+check "--help prints the usage and ends with 0"
+run_call --help
+[ "$status" -eq 0 ] || fail "status $status"
+[[ $out == "Usage: vantrel [--launch N]"* ]] || fail "it printed: $out"
+[[ $out == *"--launch N  starts slot N (1 to 10)"* ]] || fail "it printed: $out"
+[ -z "$err" ] || fail "stderr: $err"
+[ "$(folder_state)" = "$before" ] || fail "the folder changed"
+pass "usage on stdout, folder as it was"
+
+check "--launch 2 with no window open: the window opens and slot 2 starts"
+mkdir -p "$E2E_TMP/cwd"
+(cd "$E2E_TMP/cwd" && exec "$E2E_DIR/vantrel" --launch 2 </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
+E2E_PID=$!
+E2E_STARTED=$(e2e_now)
+e2e_wait_window
+e2e_wait_for "$E2E_WAIT" "slot 2's marker" test -e "$E2E_TMP/two"
+[ ! -e "$E2E_TMP/one" ] || fail "slot 1 started as well"
+e2e_file_is "$E2E_SCRATCH" "Two,/usr/bin/touch $E2E_TMP/two" \
+    || fail "scratch file: $(e2e_bytes "$E2E_SCRATCH")"
+pass "window $E2E_WIN; slot 2 started, split through the scratch file as a click splits it"
+
+check "--launch 1 with the window open: the window starts slot 1, the call ends with 0"
+run_call --launch 1
+[ "$status" -eq 0 ] || fail "status $status: $err"
+[ -z "$out$err" ] || fail "it printed: $out$err"
+e2e_wait_for "$E2E_WAIT" "slot 1's marker" test -e "$E2E_TMP/one"
+e2e_running || fail "the window's program ended"
+visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | tr '\n' ' ')
+[ "$visible" = "$E2E_WIN " ] || fail "visible windows: $visible"
+pass "slot 1 started by the open window, no second window"
+
+check "--launch 7, an empty slot, with the window open: nothing starts, the call ends with 0"
+rm -f "$E2E_TMP/one" "$E2E_TMP/two"
+run_call --launch 7
+[ "$status" -eq 0 ] || fail "status $status: $err"
+sleep 0.5
+[ ! -e "$E2E_TMP/one" ] && [ ! -e "$E2E_TMP/two" ] || fail "a slot was started"
+e2e_running || fail "the window's program ended"
+pass "nothing started"
