@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "form1.h"
+#include "gioapplications.h"
 #include "programfolder.h"
 #include "qtactivation.h"
 #include "qtfilewatcher.h"
@@ -70,8 +71,9 @@ int main(int argc, char *argv[])
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
+    vantrel::GioApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
-        folder.path, &activation };
+        applications, folder.path, &activation };
 
     vantrel::Form1 window(services);
     instance.onRequest([&window](const vantrel::InstanceRequest &asked) {

@@ -52,7 +52,8 @@ public:
     explicit BenchWindow(const QStringList &lines, bool realLauncher = false)
         : m_services { m_fakes.beeper, m_fakes.dialogs,
             realLauncher ? static_cast<Launcher &>(m_launcher) : m_fakes.launcher,
-            m_fakes.clipboard, m_fakes.clock, m_fakes.fileWatcher, m_folder.path() }
+            m_fakes.clipboard, m_fakes.clock, m_fakes.fileWatcher, m_fakes.applications,
+            m_folder.path() }
     {
         m_fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
         writeFile(m_folder.filePath(QLatin1String(kListFileName)), listFileBytes(lines));

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "appsuggestions.h"
 #include "shortcutlistbox.h"
 #include "version.h"
 
@@ -42,6 +43,7 @@ void Form1::Command16Click()
     Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
     setPanelInView(true);
     keepLowerEdgeOnScreen(*this);
+    m_suggestions->panelOpened();
 }
 
 void Form1::Command17Click()
@@ -62,14 +64,8 @@ void Form1::Command11Click()
         m_services.beeper.beep();
         return;
     }
-    // The list file splits an entry at its first comma and cuts the command at the next one, so
-    // a comma in either box would start something else than what was typed.
-    if (TxtShortName->text().contains(u',') || TxtPath->text().contains(u',')) {
-        m_services.beeper.beep();
-        m_services.dialogs.show(
-            QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    if (refuseComma(TxtShortName->text(), TxtPath->text()))
         return;
-    }
     const int count = ListShortcuts->count();
     // A list longer than this could not be read back at the next start.
     if (count >= kMaxEntries) {
@@ -79,6 +75,18 @@ void Form1::Command11Click()
     ListShortcuts->insertAt(count, TxtShortName->text() + u',' + TxtPath->text());
     if (const StoreResult refreshed = RefreshLaunchBar(); !refreshed.ok())
         reportStoreFailure(refreshed);
+}
+
+bool Form1::refuseComma(const QString &title, const QString &command)
+{
+    // The list file splits an entry at its first comma and cuts the command at the next one, so
+    // a comma in either would start something else than what was typed.
+    if (!title.contains(u',') && !command.contains(u','))
+        return false;
+    m_services.beeper.beep();
+    m_services.dialogs.show(
+        QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    return true;
 }
 
 void Form1::Command18Click()

@@ -1,8 +1,10 @@
 #include "form1.h"
 
+#include "appsuggestions.h"
 #include "captionclock.h"
 #include "clientarea.h"
 #include "entrydelegate.h"
+#include "filedrops.h"
 #include "helptexts.h"
 #include "icon.h"
 #include "launchbutton.h"
@@ -59,6 +61,8 @@ Form1::Form1(const Services &services, QWidget *parent)
     buildControls();
     setUpKeyboardAccess();
     applyWindowSize();
+    m_suggestions = new AppSuggestions(*this, m_services);
+    new FileDrops(*this, *m_suggestions, m_services);
 }
 
 Form1::~Form1() = default;

@@ -32,6 +32,7 @@ class QTimer;
 
 namespace vantrel {
 
+class AppSuggestions;
 class NoticeLabel;
 class ShortcutListBox;
 struct ControlRow;
@@ -79,6 +80,10 @@ public:
     void AboutClick();
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
+
+    /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
+    /// why. Returns whether it refused.
+    bool refuseComma(const QString &title, const QString &command);
 
     // Routines shared between handlers.
     StoreResult RefreshLaunchBar();
@@ -143,6 +148,7 @@ private:
     QLineEdit *TxtPath = nullptr;
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
+    AppSuggestions *m_suggestions = nullptr; // installed applications under Short Title
 };
 
 } // namespace vantrel
