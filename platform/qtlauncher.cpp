@@ -29,9 +29,9 @@ namespace vantrel {
 
 namespace {
 
-// The program as it has always been found: a name without a slash on PATH, a relative path from
-// this program's working folder (the started process works elsewhere). Empty when a name is not
-// on PATH.
+// The program a command line names: a name without a slash is looked up on PATH, a relative path
+// is taken from this program's working folder (the started process works elsewhere). Empty when
+// a name is not on PATH.
 QByteArray programPath(const QString &program)
 {
     if (!program.contains(u'/'))
