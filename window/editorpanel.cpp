@@ -91,6 +91,9 @@ bool Form1::refuseComma(const QString &title, const QString &command)
 
 void Form1::Command18Click()
 {
+    // The untouched starting text is no command yet.
+    if (TxtPath->text() == QStringView(kPathStartingText))
+        return;
     startCommandLine(TxtShortName->text(), TxtPath->text());
 }
 

@@ -135,10 +135,10 @@ void Form1::buildControls()
             &Form1::Command15Click },
         { "TxtCommandNumber", Kind::TextBox, u"", 5520, 3360, 255, 285 },
         { "Label2", Kind::Label, u"Short Title:", 120, 3720, 1215, 255 },
-        { "Label3", Kind::Label, u"Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):",
-            1560, 3720, 5415, 255 },
+        { "Label3", Kind::Label, u"Full Path And Exe (Example: /usr/bin/xcalc):", 1560, 3720, 5415,
+            255 },
         { "TxtShortName", Kind::TextBox, u"", 120, 3960, 1215, 285 },
-        { "TxtPath", Kind::TextBox, u"c:\\windows\\system32\\", 1560, 3960, 5415, 285 },
+        { "TxtPath", Kind::TextBox, kPathStartingText, 1560, 3960, 5415, 285 },
         { "Command18", Kind::Button, u"Test It", 120, 4320, 1215, 375, &Form1::Command18Click },
         { "Command11", Kind::Button, u"Add It", 1560, 4320, 5415, 375, &Form1::Command11Click },
     };
@@ -149,9 +149,10 @@ void Form1::buildControls()
     for (const ControlRow &row : kControls) {
         QWidget *control = addControl(row);
         if (row.kind == Kind::LaunchSlot) {
-            auto *button = static_cast<QPushButton *>(control);
+            auto *button = static_cast<LaunchButton *>(control);
             m_launchButtons[slot++] = button;
             connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
+            connect(button, &LaunchButton::slotKeyPressed, this, &Form1::LaunchSlotClick);
         } else if (row.clicked) {
             connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, row.clicked);
         }
@@ -384,12 +385,12 @@ bool Form1::Form1Load()
     setPanelInView(false);
     Label1->setText(noticeText());
 
-    // Start-up is complete even when the refresh fails; the next save reports it.
+    // Start-up is complete even when the refresh fails; the slots then stay blank.
     StoreResult refreshed = RefreshLaunchBar();
     if (refreshed.changedOutside)
         refreshed = reloadFromFile(); // changed while starting: nothing of the user's is lost
     if (!refreshed.ok())
-        printError(refreshed.error);
+        reportFailure(refreshed.error);
     m_services.fileWatcher.watch(m_store.listFilePath(), [this] { ListFileChanged(); });
     Timer1->start(msecsToFirstTick(m_services.clock.now()));
     return true;

@@ -2,8 +2,9 @@
 
 // Form1 is Vantrel's one window.
 // - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
-//   writes the slot number into the hidden TxtCommandNumber and LaunchByNumber starts the
-//   command of that list entry.
+//   (or Space, Return, a digit key on a slot, a request from another start) writes the slot
+//   number into the hidden TxtCommandNumber and LaunchByNumber starts the command of the entry
+//   that slot was captioned from. A start that fails is told in a message box.
 // - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
@@ -23,6 +24,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -42,6 +44,8 @@ class TitleBar;
 inline constexpr int kOuterWidth = 7380;
 inline constexpr int kCollapsedHeight = 2705;
 inline constexpr int kExpandedHeight = 5655;
+// What TxtPath holds at start: a folder, where the user goes on typing the program's name.
+inline constexpr char16_t kPathStartingText[] = u"/usr/bin/";
 
 class Form1 : public QMainWindow
 {
@@ -110,7 +114,7 @@ private:
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
-    void clearLaunchBar(); // empty captions, and slots named empty
+    void clearLaunchBar(); // empty captions, slots named empty and starting nothing
     void moveSelected(int step);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
@@ -119,6 +123,7 @@ private:
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
+    void selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
 
@@ -132,6 +137,8 @@ private:
     TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
     std::array<QPushButton *, 10> m_launchButtons {};
+    // The entry line each slot was captioned from at the last refresh; none for a blank slot.
+    std::array<std::optional<QString>, 10> m_slotEntries {};
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;

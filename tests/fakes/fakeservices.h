@@ -151,10 +151,11 @@ struct FakeServices
     FakeServices() { dialogs.beeps = &beeper.beeps; }
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
-    Services services(const QString &programFolder)
+    /// The fakes, with \a realLauncher in place of the recording launcher when one is given.
+    Services services(const QString &programFolder, Launcher *realLauncher = nullptr)
     {
-        return Services{beeper, dialogs, launcher, clipboard, clock, fileWatcher, applications,
-            programFolder, &activation};
+        return Services{beeper, dialogs, realLauncher ? *realLauncher : launcher, clipboard, clock,
+            fileWatcher, applications, programFolder, &activation};
     }
 };
 

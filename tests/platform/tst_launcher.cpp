@@ -180,7 +180,7 @@ void TestLauncher::startedProgramGetsNothingOfOurs_data()
     QTest::addColumn<bool>("homeExists");
     QTest::newRow("absolute path") << "absolute" << true;
     QTest::newRow("name on PATH") << "path" << true;
-    QTest::newRow("relative to our working folder") << "relative" << true;
+    QTest::newRow("relative to the home folder") << "relative" << true;
     QTest::newRow("home folder gone: the root") << "absolute" << false;
 }
 
@@ -206,8 +206,8 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     if (found == QLatin1String("path")) {
         program = probe.fileName();
     } else if (found == QLatin1String("relative")) {
-        QVERIFY(QDir::setCurrent(probe.path() + QStringLiteral("/..")));
-        program = probe.dir().dirName() + u'/' + probe.fileName();
+        QVERIFY(QFile::link(probe.path(), home.filePath(QStringLiteral("bin"))));
+        program = QStringLiteral("bin/") + probe.fileName();
     }
     const QString record = records.filePath(QStringLiteral("record"));
 
