@@ -1,6 +1,7 @@
 // A start that fails, through a slot and through "Test It", on the real launcher: one beep, then
 // one "Vantrel" box with the command as typed and the system's reason; nothing else changes.
 
+#include "../noprocessesleft.h"
 #include "formrig.h"
 #include "qtlauncher.h"
 
@@ -59,6 +60,7 @@ class TestFailedStart : public QObject
 private slots:
     void failedStartIsExplained_data();
     void failedStartIsExplained();
+    void outOfProcessesIsTold();
     void longCommandIsShortenedInTheBoxOnly_data();
     void longCommandIsShortenedInTheBoxOnly();
 };
@@ -117,6 +119,32 @@ void TestFailedStart::failedStartIsExplained()
     QCOMPARE(rig.listBytes(), list);
     QCOMPARE(rig.list()->selectedIndex(), selected);
     QCOMPARE(rig.captions(), slotCaptions({ "Bad", "Good" }));
+}
+
+void TestFailedStart::outOfProcessesIsTold()
+{
+    if (::geteuid() != 0)
+        QSKIP("taking the processes away needs root");
+    QtLauncher launcher;
+    FormRig rig(&launcher);
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("Good,/usr/bin/true\r\n"));
+    const QByteArray list = rig.listBytes();
+    rig.form->Command16Click();
+    rig.box(QStringLiteral("TxtPath"))->setText(QStringLiteral("/usr/bin/true --twice"));
+
+    {
+        const NoProcessesLeft none;
+        QVERIFY(none.active());
+        rig.form->Command18Click();
+    }
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot start \"/usr/bin/true --twice\": %1.").arg(qt_error_string(EAGAIN)));
+    QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
+    QCOMPARE(rig.listBytes(), list);
 }
 
 void TestFailedStart::longCommandIsShortenedInTheBoxOnly_data()
