@@ -39,9 +39,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    // The startup id and activation token this start came with, read before the toolkit can
-    // take them.
+    // The startup id and activation token this start came with, read before the toolkit starts,
+    // which removes the startup id from the environment.
     vantrel::QtWindowActivation activation;
+    const QByteArray activationId = vantrel::activationIdFromEnvironment();
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
         reportStartFailure(dialogs, folder.error);
         return 1;
     }
-    const vantrel::InstanceRequest request { command.launchSlot, activation.startedWith() };
+    const vantrel::InstanceRequest request { command.launchSlot, activationId };
     vantrel::QtSingleInstance instance;
     switch (instance.claim(folder, request)) {
     case vantrel::SingleInstance::Claim::Answered:
@@ -84,15 +85,14 @@ int main(int argc, char *argv[])
     });
     if (!window.Form1Load())
         return 1; // reported already; a list that could not be read is never saved over
-    if (request.slot != 0)
-        activation.leaveOwnIdsToRequest();
     activation.showingOwnWindow(&window);
     window.showCentred();
     QTimer::singleShot(0, &window, [&activation, &window] { activation.shownOwnWindow(&window); });
     if (request.slot != 0) {
-        // Once the window is up, as a request from a later start would be taken.
+        // Once the window is up, as a request from a later start would be taken. This start's
+        // own startup id or token went to that window: the program gets one of its own.
         QTimer::singleShot(0, &window,
-            [&window, &request] { window.launchSlotByRequest(request.slot, request.activationId); });
+            [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
     }
     return app.exec();
 }

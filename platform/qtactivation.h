@@ -15,18 +15,9 @@ public:
     /// Reads the startup id and activation token this program was started with. Made first
     /// thing in main, before the toolkit can take them.
     QtWindowActivation();
-    /// The id this start came with, for a message to the window already open: the activation
-    /// token, or else the startup id, or empty.
-    QByteArray startedWith() const { return m_ownToken.isEmpty() ? m_ownStartupId : m_ownToken; }
 
     void activate(QWidget *window, const QByteArray &activationId) override;
 
-    /// This start asked for a slot's program: its ids serve that program, not the window.
-    void leaveOwnIdsToRequest()
-    {
-        m_ownStartupId.clear();
-        m_ownToken.clear();
-    }
     /// Called before \a window first shows: it is the window this program's own start was for.
     void showingOwnWindow(QWidget *window);
     /// Called once \a window shows: the desktop may give it the focus for that start.
