@@ -38,6 +38,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // Taken before the toolkit starts, which removes the startup id from the environment.
+    const QByteArray activationId = vantrel::activationIdFromEnvironment();
+
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
@@ -50,8 +53,7 @@ int main(int argc, char *argv[])
         reportStartFailure(dialogs, folder.error);
         return 1;
     }
-    const vantrel::InstanceRequest request { command.launchSlot,
-        vantrel::activationIdFromEnvironment() };
+    const vantrel::InstanceRequest request { command.launchSlot, activationId };
     vantrel::QtSingleInstance instance;
     switch (instance.claim(folder, request)) {
     case vantrel::SingleInstance::Claim::Answered:
@@ -83,9 +85,10 @@ int main(int argc, char *argv[])
         return 1; // reported already; a list that could not be read is never saved over
     window.showCentred();
     if (request.slot != 0) {
-        // Once the window is up, as a request from a later start would be taken.
+        // Once the window is up, as a request from a later start would be taken. This start's
+        // own startup id or token went to that window: the program gets one of its own.
         QTimer::singleShot(0, &window,
-            [&window, &request] { window.launchSlotByRequest(request.slot, request.activationId); });
+            [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
     }
     return app.exec();
 }

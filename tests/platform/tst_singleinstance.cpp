@@ -95,22 +95,39 @@ void addModeRows(const char *name, const std::function<void(QTestData &)> &rest)
     }
 }
 
-// A later start of \a folder's list: the claim, made on a thread of its own while this thread
-// handles events.
+// What \a work gives, run on a thread of its own while this thread handles events.
+template<typename Work>
+auto whileHandlingEvents(Work work)
+{
+    auto done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done.get();
+}
+
+// A later start of \a folder's list.
 SingleInstance::Claim laterStart(const ProgramFolder &folder, const QByteArray &runtime,
     const InstanceRequest &request = {}, QString *noAnswerText = nullptr)
 {
-    auto claimed = std::async(std::launch::async, [&] {
+    return whileHandlingEvents([&] {
         QtSingleInstance later(runtime);
         const SingleInstance::Claim result = later.claim(folder, request);
         if (noAnswerText)
             *noAnswerText = later.noAnswerText();
         return result;
     });
-    while (claimed.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return claimed.get();
 }
+
+// The first start of a list, in this process, counting the requests it takes.
+struct CountingHolder
+{
+    explicit CountingHolder(const QByteArray &runtime) : instance(runtime)
+    {
+        instance.onRequest([this](const InstanceRequest &) { ++taken; });
+    }
+    QtSingleInstance instance;
+    int taken = 0;
+};
 
 // Where a holder of \a folder's list listens.
 sockaddr_un addressOf(const ProgramFolder &folder, const QByteArray &runtime, socklen_t *length)
@@ -287,16 +304,14 @@ void TestSingleInstance::sameListByAnotherPath()
     } else {
         QVERIFY(QFile::link(program.path(), otherPath));
     }
-    QtSingleInstance first(where.path());
-    int taken = 0;
-    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    const SingleInstance::Claim firstClaim = first.claim(folderAt(program.path()), {});
+    CountingHolder first(where.path());
+    const SingleInstance::Claim firstClaim = first.instance.claim(folderAt(program.path()), {});
     const SingleInstance::Claim later = laterStart(folderAt(otherPath), where.path());
     if (bindMount)
         ::umount2(QFile::encodeName(otherPath).constData(), MNT_DETACH);
     QCOMPARE(firstClaim, SingleInstance::Claim::Holding);
     QCOMPARE(later, SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(first.taken, 1);
 }
 
 void TestSingleInstance::otherFolderClaimedBeside_data()
@@ -341,13 +356,11 @@ void TestSingleInstance::claimEndsWithHolder()
         QtSingleInstance first(where.path());
         QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
     }
-    QtSingleInstance next(where.path());
-    int taken = 0;
-    next.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    QCOMPARE(next.claim(folder, {}), SingleInstance::Claim::Holding);
+    CountingHolder next(where.path());
+    QCOMPARE(next.instance.claim(folder, {}), SingleInstance::Claim::Holding);
     // And it is heard: a socket that the killed holder left is not in its way.
     QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(next.taken, 1);
 }
 
 // A window that is stopped takes no request: the later start says so instead of ending as if it
@@ -455,26 +468,22 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
     Runtime where(runtime);
     QTemporaryDir program;
     const ProgramFolder folder = folderAt(program.path());
-    QtSingleInstance first(where.path());
-    int taken = 0;
-    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    CountingHolder first(where.path());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
-    auto asked = std::async(std::launch::async, [&] { return asNobody(address, length, request); });
-    while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const Stranger stranger = asked.get();
+    const Stranger stranger
+        = whileHandlingEvents([&] { return asNobody(address, length, request); });
     int status = -1;
     ::waitpid(stranger.pid, &status, 0);
     QCOMPARE(stranger.did, did);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(taken, 0);
+    QCOMPARE(first.taken, 0);
 
     // The user's own later start is still heard.
     QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(first.taken, 1);
 }
 
 void TestSingleInstance::malformedRequestIsDropped_data()
@@ -511,10 +520,8 @@ void TestSingleInstance::malformedRequestIsDropped()
     Runtime where(runtime);
     QTemporaryDir program;
     const ProgramFolder folder = folderAt(program.path());
-    QtSingleInstance first(where.path());
-    int taken = 0;
-    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    CountingHolder first(where.path());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
@@ -548,9 +555,9 @@ void TestSingleInstance::malformedRequestIsDropped()
         5000);
     ::close(fd);
     QCOMPARE(answer, QByteArray());
-    QCOMPARE(taken, 0);
+    QCOMPARE(first.taken, 0);
     QCOMPARE(laterStart(folder, where.path(), { 2, {} }), SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(first.taken, 1);
 }
 
 // Wired as the program wires it: the request brings the window to the front and activates it.
