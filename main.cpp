@@ -75,14 +75,16 @@ int main(int argc, char *argv[])
         applications, folder.path };
 
     vantrel::Form1 window(services);
+    if (!window.Form1Load())
+        return 1; // reported already; a list that could not be read is never saved over
+    // Heard from here on: while start-up shows a box there is no list to use yet and no window
+    // to bring forward, and a later start is told that this one does not answer.
     instance.onRequest([&window](const vantrel::InstanceRequest &asked) {
         if (asked.slot == 0)
             window.comeForward(asked.activationId);
         else
             window.launchSlotByRequest(asked.slot, asked.activationId);
     });
-    if (!window.Form1Load())
-        return 1; // reported already; a list that could not be read is never saved over
     window.showCentred();
     if (request.slot != 0) {
         // Once the window is up, as a request from a later start would be taken. This start's
