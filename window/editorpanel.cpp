@@ -40,7 +40,7 @@ void Form1::Command16Click()
 {
     setOuterWidth(kOuterWidth);
     setOuterHeight(kExpandedHeight);
-    Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
+    place(Command17, 120, 1440, 1215, 255); // onto "Show Details", covering it
     setPanelInView(true);
     keepLowerEdgeOnScreen(*this);
     m_suggestions->panelOpened();
@@ -50,7 +50,7 @@ void Form1::Command17Click()
 {
     setOuterWidth(kOuterWidth);
     setOuterHeight(kCollapsedHeight);
-    Command17->move(pixels(120), pixels(2160)); // back below the collapsed edge
+    place(Command17, 120, 2160, 1215, 255); // back below the collapsed edge
     setPanelInView(false);
 }
 

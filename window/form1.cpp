@@ -8,6 +8,7 @@
 #include "helptexts.h"
 #include "icon.h"
 #include "launchbutton.h"
+#include "layoutfit.h"
 #include "lineendvalidator.h"
 #include "noticelabel.h"
 #include "returnpressesbutton.h"
@@ -25,6 +26,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vantrel {
@@ -44,6 +47,22 @@ void takeChild(const QWidget *parent, Control *&member, const char *name)
     member = parent->findChild<Control *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
+// The notice's font: 8.25 points at the design size, grown with the layout. Where the font the
+// desktop gives for that name wraps the notice onto more lines than the box holds, a little
+// smaller.
+QFont noticeFont(qreal scale, const QRect &room, const QString &text)
+{
+    QFont font(QStringLiteral("Arial"));
+    constexpr qreal kSmallest = 6;
+    for (qreal size = 8.25 * scale;; size -= 0.25) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            room, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.height() <= room.height() || size <= kSmallest)
+            return font;
+    }
+}
+
 } // namespace
 
 Form1::Form1(const Services &services, QWidget *parent)
@@ -60,7 +79,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     buildMenus();
     buildControls();
     setUpKeyboardAccess();
-    applyWindowSize();
+    fitLayoutToFonts();
     m_suggestions = new AppSuggestions(*this, m_services);
     new FileDrops(*this, *m_suggestions, m_services);
 }
@@ -69,7 +88,7 @@ Form1::~Form1() = default;
 
 int Form1::pixels(int twips) const
 {
-    return qRound(twips * logicalDpiX() / 1440.0);
+    return qRound(twips * logicalDpiX() * m_layoutSixteenths / (1440.0 * 16));
 }
 
 void Form1::buildMenus()
@@ -240,9 +259,6 @@ void Form1::setUpNotice()
     Label1->setWordWrap(true);
     Label1->setAutoFillBackground(true);
     Label1->setBackgroundRole(QPalette::Midlight);
-    QFont noticeFont(QStringLiteral("Arial"));
-    noticeFont.setPointSizeF(8.25);
-    Label1->setFont(noticeFont);
     Label1->setToolTip(QStringLiteral(
         "Double Click This Caption and the information will go to your clipboard for pasting"));
     connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
@@ -306,7 +322,39 @@ void Form1::setPanelInView(bool inView)
 
 void Form1::place(QWidget *control, int left, int top, int width, int height)
 {
+    const QRect twips(left, top, width, height);
+    const auto placed = std::find_if(m_places.begin(), m_places.end(),
+        [control](const auto &place) { return place.first == control; });
+    if (placed == m_places.end())
+        m_places.emplace_back(control, twips);
+    else
+        placed->second = twips;
     control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+// The layout was drawn for a small font. Where a control's text needs more room in the font it
+// has, every size and place grows by the same factor, window included, as on a screen of more
+// dots to the inch; the notice's own font grows with it.
+void Form1::fitLayoutToFonts()
+{
+    const auto designed = [this](int twips) { return qRound(twips * logicalDpiX() / 1440.0); };
+    qreal growth = 1;
+    for (const auto &[control, twips] : m_places)
+        growth = std::max(growth,
+            growthToFit(*control, QSize(designed(twips.width()), designed(twips.height()))));
+    m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
+    for (const auto &[control, twips] : m_places)
+        control->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
+            pixels(twips.height()));
+    Label1->setFont(noticeFont(layoutScale(), Label1->contentsRect(), noticeText()));
+    applyWindowSize();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLayoutToFonts();
 }
 
 void Form1::setOuterWidth(int twips)

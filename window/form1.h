@@ -25,6 +25,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -100,8 +102,15 @@ public:
     // The window's size as the program set it, in twips.
     int outerWidthTwips() const { return m_outerWidth; }
     int outerHeightTwips() const { return m_outerHeight; }
-    /// Twips to pixels at this window's logical resolution (15 twips a pixel at 96 DPI).
+    /// Twips to pixels at this window's logical resolution (15 twips a pixel at 96 DPI), times
+    /// layoutScale().
     int pixels(int twips) const;
+    /// How much the layout is grown so that every control's text fits in its font: 1 for a font
+    /// no larger than the layout was drawn for, else the smallest sixteenth that fits it.
+    qreal layoutScale() const { return m_layoutSixteenths / 16.0; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();
@@ -110,6 +119,7 @@ private:
     void findControls();
     void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
+    void fitLayoutToFonts();
     void setUpKeyboardAccess();
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
@@ -134,6 +144,8 @@ private:
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;
+    int m_layoutSixteenths = 16;
+    std::vector<std::pair<QWidget *, QRect>> m_places; // each control's place in twips
     TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
     std::array<QPushButton *, 10> m_launchButtons {};

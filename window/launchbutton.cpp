@@ -62,6 +62,12 @@ bool LaunchButton::isShortened() const
     return caption().shortened;
 }
 
+int LaunchButton::heightForTwoLines() const
+{
+    const QFontMetrics metrics(font(), this);
+    return height() - captionRect().height() + metrics.height() + metrics.lineSpacing();
+}
+
 QRect LaunchButton::captionRect() const
 {
     QStyleOptionButton option;

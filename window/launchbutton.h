@@ -23,6 +23,8 @@ public:
     QStringList displayLines() const;
     /// Whether the lines leave part of the title out (the last one then ends in "…").
     bool isShortened() const;
+    /// The height at which the button shows two caption lines in its font.
+    int heightForTwoLines() const;
 
 signals:
     /// A digit key was pressed while the button has the focus: 1 to 9 ask for slots 1 to 9,
