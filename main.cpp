@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "gioapplications.h"
 #include "programfolder.h"
+#include "qtactivation.h"
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
@@ -38,9 +39,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    // Taken before the toolkit starts, which removes the startup id from the environment.
+    // The startup id and activation token this start came with, read before the toolkit starts,
+    // which removes the startup id from the environment.
+    vantrel::QtWindowActivation activation;
     const QByteArray activationId = vantrel::activationIdFromEnvironment();
-
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
@@ -72,7 +74,7 @@ int main(int argc, char *argv[])
     vantrel::QtFileWatcher fileWatcher;
     vantrel::GioApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
-        applications, folder.path };
+        applications, folder.path, &activation };
 
     vantrel::Form1 window(services);
     if (!window.Form1Load())
@@ -85,7 +87,9 @@ int main(int argc, char *argv[])
         else
             window.launchSlotByRequest(asked.slot, asked.activationId);
     });
+    activation.showingOwnWindow(&window);
     window.showCentred();
+    QTimer::singleShot(0, &window, [&activation, &window] { activation.shownOwnWindow(&window); });
     if (request.slot != 0) {
         // Once the window is up, as a request from a later start would be taken. This start's
         // own startup id or token went to that window: the program gets one of its own.

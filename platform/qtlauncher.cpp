@@ -124,6 +124,7 @@ bool someChildEnded()
 
 QtLauncher::QtLauncher()
 {
+    DesktopLaunch::watchInput();
     m_poll.setInterval(200);
     QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { reapUnwatched(); });
 }
@@ -167,6 +168,7 @@ bool QtLauncher::start(const LaunchRequest &request, QString *why)
     if (const int error
         = spawn(path, arguments, QFile::encodeName(folder), environment.envp(), &pid);
         error != 0) {
+        DesktopLaunch::failed(ids);
         *why = qt_error_string(error);
         return false;
     }

@@ -16,25 +16,7 @@ other=$E2E_TMP/home/touched-by-slot-2
 wl_write_list "Touch,/usr/bin/touch $marker" "Other,/usr/bin/touch $other"
 
 # A floating window without a border shows its content at the place it is moved to.
-wl_as sh -c 'printf "%s\n" "output HEADLESS-1 resolution 1280x1024" "default_floating_border none" \
-    >"$0"' "$E2E_TMP/sway.conf"
-export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
-wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
-WL_COMPOSITOR_PID=$WL_LAST_PID
-ipc_found()
-{
-    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*' -print -quit)
-    [ -S "$SWAYSOCK" ]
-}
-e2e_wait_for "$E2E_WAIT" "sway's IPC socket" ipc_found
-export SWAYSOCK
-socket_named()
-{
-    WL_SOCKET=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
-    [ -n "$WL_SOCKET" ]
-}
-e2e_wait_for "$E2E_WAIT" "sway's Wayland socket" socket_named
-wl_wait_socket "$WL_SOCKET"
+wl_start_sway
 
 # Every window event, one JSON object a line, from before the window exists.
 wl_background "$E2E_TMP/events" swaymsg --monitor --raw --type subscribe '["window"]'
