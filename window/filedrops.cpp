@@ -90,21 +90,36 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     if (!drop->mimeData()->hasUrls())
         return false; // text for the boxes
     auto *target = static_cast<QWidget *>(watched);
-    if (type == QEvent::DragEnter)
+    if (type == QEvent::DragEnter) {
+        // Taken whenever the file is of use, wherever it enters: the toolkit sends the moves
+        // that follow only to a target that took the enter. Each move tells the place.
         m_dragged = dropped(drop->mimeData());
-    if (!takes(drop, target)) {
+        if (m_dragged)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    const bool taken = takes(drop, target);
+    if (type == QEvent::DragMove) {
+        // The answer holds for this point only, so that the next one is asked about too.
+        auto *move = static_cast<QDragMoveEvent *>(event);
+        const QRect point(move->position().toPoint(), QSize(1, 1));
+        taken ? move->accept(point) : move->ignore(point);
+        return true;
+    }
+    if (!taken) {
         drop->ignore();
+        m_dragged.reset();
         return true;
     }
     drop->accept();
-    if (type == QEvent::Drop) {
-        const Place place = placeAt(target, drop->position().toPoint());
-        const Dropped what = *m_dragged;
-        m_dragged.reset();
-        if (place == Place::OpensPanel && m_list->isHidden())
-            m_form.Command16Click();
-        fill(what);
-    }
+    const Place place = placeAt(target, drop->position().toPoint());
+    const Dropped what = *m_dragged;
+    m_dragged.reset();
+    if (place == Place::OpensPanel && m_list->isHidden())
+        m_form.Command16Click();
+    fill(what);
     return true;
 }
 
