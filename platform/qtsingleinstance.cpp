@@ -371,10 +371,11 @@ void QtSingleInstance::readRequest(int fd)
         = end == received.size() - 1 ? decodeRequest(received) : std::nullopt;
     // Taken only when the answer reaches the start that asked: one that gave up waiting (this
     // window was stopped, say) has told its user so, and what it asked is not done behind it.
-    const bool answered = request
+    // Without a handler nothing would be done, so nothing is answered either.
+    const bool answered = request && m_handler
         && ::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL) == ssize_t(sizeof kAnswer - 1);
     drop(fd);
-    if (answered && m_handler)
+    if (answered)
         m_handler(*request);
 }
 
