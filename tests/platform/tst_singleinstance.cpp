@@ -45,6 +45,8 @@ private slots:
     void laterStartHandsOverItsRequest();
     void sameListByAnotherPath_data();
     void sameListByAnotherPath();
+    void startsWithAndWithoutRuntimeFolderMeet_data();
+    void startsWithAndWithoutRuntimeFolderMeet();
     void otherFolderClaimedBeside_data();
     void otherFolderClaimedBeside();
     void claimEndsWithHolder_data();
@@ -314,6 +316,31 @@ void TestSingleInstance::sameListByAnotherPath()
     QCOMPARE(firstClaim, SingleInstance::Claim::Holding);
     QCOMPARE(later, SingleInstance::Claim::Answered);
     QCOMPARE(first.taken, 1);
+}
+
+// A start from a shell without the runtime folder and one with it reach the same window,
+// whichever came first.
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet_data()
+{
+    QTest::addColumn<bool>("firstHasIt");
+    QTest::newRow("first with the runtime folder") << true;
+    QTest::newRow("first without it") << false;
+}
+
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet()
+{
+    QFETCH(bool, firstHasIt);
+    Runtime where(true);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    CountingHolder first(firstHasIt ? where.path() : QByteArray());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, firstHasIt ? QByteArray() : where.path()),
+        SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 1);
+    // The start that found the window holds nothing: the next one finds the window again.
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 2);
 }
 
 void TestSingleInstance::otherFolderClaimedBeside_data()
