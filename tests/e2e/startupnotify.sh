@@ -4,7 +4,9 @@
 # click and a key press each start the program with a fresh startup id: a "new:" message on the
 # root window announces it before the process runs, its _TIME is the X server time of the event
 # that asked for the start, the program finds it in DESKTOP_STARTUP_ID (and neither spent id),
-# and a "remove:" follows 30 s later, the program not having ended the launch itself.
+# and a "remove:" follows 30 s later, the program not having ended the launch itself. A second
+# start from the same folder, with a startup id of its own, has the first window ask to be
+# activated with that id's time, carry that id, and end that launch.
 # Usage: startupnotify.sh <vantrel executable> <source dir> <startupwatch executable>
 #        <launchprobe executable>
 source "$(dirname "$0")/lib.sh"
@@ -68,6 +70,20 @@ xdotool key space
 start_and_check key
 [ "$started_id" != "$clicked_id" ] || fail "the key's start got the click's id"
 [ -z "$(heard_line "remove: ID=$clicked_id")" ] || fail "the click's launch was ended at once"
+
+check "a second start with a startup id of its own brings the first window forward with it"
+status=0
+(cd "$E2E_TMP/cwd" && DESKTOP_STARTUP_ID=second-start_TIME${started_id##*_TIME} \
+    exec timeout 10 "$E2E_DIR/vantrel" </dev/null >"$E2E_TMP/second.out" 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with $status: $(cat "$E2E_TMP/second.out")"
+e2e_wait_for "$E2E_WAIT" "remove: of the second start's id" \
+    eval '[ -n "$(heard_line "remove: ID=second-start_TIME${started_id##*_TIME}")" ]'
+asked=$(printf 'active 0x%x 1 %s' "$E2E_WIN" "${started_id##*_TIME}")
+grep -q -x "$asked" "$heard" || fail "no \"$asked\"; heard: $(grep '^active' "$heard")"
+property=$(xprop -id "$E2E_WIN" _NET_STARTUP_ID)
+[ "$property" = "_NET_STARTUP_ID(UTF8_STRING) = \"second-start_TIME${started_id##*_TIME}\"" ] \
+    || fail "$property"
+pass "$asked; $property; that launch ended"
 
 check "the click's launch, not ended at the key's start, is ended with remove: later"
 removed() { [ -n "$(heard_line "remove: ID=$clicked_id")" ]; }

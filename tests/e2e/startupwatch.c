@@ -5,7 +5,8 @@
  * Prints "ready" once it listens, then "message <text>" for each startup notification message
  * sent to the root window (_NET_STARTUP_INFO_BEGIN and _NET_STARTUP_INFO pieces, put together
  * per sending window), and "press <time>" and "release <time>" for each key and button event
- * the server handles (XInput 2 raw events), with the server time the event carries. */
+ * the server handles (XInput 2 raw events), with the server time the event carries, and
+ * "active <window> <source> <time>" for each _NET_ACTIVE_WINDOW request sent to the root. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <stdio.h>
@@ -45,7 +46,8 @@ int main(void)
     Window root = DefaultRootWindow(display);
     Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
     Atom piece = XInternAtom(display, "_NET_STARTUP_INFO", False);
-    XSelectInput(display, root, PropertyChangeMask);
+    Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    XSelectInput(display, root, PropertyChangeMask | SubstructureNotifyMask);
 
     int opcode = 0, first_event = 0, first_error = 0;
     if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error))
@@ -71,6 +73,13 @@ int main(void)
             printf("%s %lu\n", pressed ? "press" : "release", (unsigned long)raw->time);
             fflush(stdout);
             XFreeEventData(display, &event.xcookie);
+            continue;
+        }
+        if (event.type == ClientMessage && event.xclient.message_type == active
+            && event.xclient.format == 32) {
+            printf("active 0x%lx %ld %lu\n", (unsigned long)event.xclient.window,
+                event.xclient.data.l[0], (unsigned long)event.xclient.data.l[1]);
+            fflush(stdout);
             continue;
         }
         if (event.type != ClientMessage || event.xclient.format != 8)

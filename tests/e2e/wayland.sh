@@ -105,12 +105,13 @@ wl_start_program()
     WL_PIDS="$WL_PIDS $E2E_PID"
 }
 
-# wl_start_sway: headless sway on a socket of its own, 1280 by 1024, floating windows without
-# borders; sets SWAYSOCK and WAYLAND_DISPLAY once both sockets are there.
+# wl_start_sway [CONFIG-LINE...]: headless sway on a socket of its own, 1280 by 1024, floating
+# windows without borders, and the lines given; sets SWAYSOCK and WAYLAND_DISPLAY once both
+# sockets are there.
 wl_start_sway()
 {
-    wl_as sh -c 'printf "%s\n" "output HEADLESS-1 resolution 1280x1024" "default_floating_border none" \
-        >"$0"' "$E2E_TMP/sway.conf"
+    wl_as sh -c 'shift; printf "%s\n" "output HEADLESS-1 resolution 1280x1024" \
+        "default_floating_border none" "$@" >"$0"' "$E2E_TMP/sway.conf" - "$@"
     export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
     wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
     WL_COMPOSITOR_PID=$WL_LAST_PID

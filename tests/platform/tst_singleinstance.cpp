@@ -45,12 +45,16 @@ private slots:
     void laterStartHandsOverItsRequest();
     void sameListByAnotherPath_data();
     void sameListByAnotherPath();
+    void startsWithAndWithoutRuntimeFolderMeet_data();
+    void startsWithAndWithoutRuntimeFolderMeet();
     void otherFolderClaimedBeside_data();
     void otherFolderClaimedBeside();
     void claimEndsWithHolder_data();
     void claimEndsWithHolder();
     void stoppedHolderIsToldAsNoAnswer_data();
     void stoppedHolderIsToldAsNoAnswer();
+    void holderWithoutHandlerDoesNotAnswer_data();
+    void holderWithoutHandlerDoesNotAnswer();
     void anotherUsersSquat_data();
     void anotherUsersSquat();
     void anotherUsersRequestIsRefused_data();
@@ -314,6 +318,31 @@ void TestSingleInstance::sameListByAnotherPath()
     QCOMPARE(first.taken, 1);
 }
 
+// A start from a shell without the runtime folder and one with it reach the same window,
+// whichever came first.
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet_data()
+{
+    QTest::addColumn<bool>("firstHasIt");
+    QTest::newRow("first with the runtime folder") << true;
+    QTest::newRow("first without it") << false;
+}
+
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet()
+{
+    QFETCH(bool, firstHasIt);
+    Runtime where(true);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    CountingHolder first(firstHasIt ? where.path() : QByteArray());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, firstHasIt ? QByteArray() : where.path()),
+        SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 1);
+    // The start that found the window holds nothing: the next one finds the window again.
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 2);
+}
+
 void TestSingleInstance::otherFolderClaimedBeside_data()
 {
     QTest::addColumn<bool>("runtime");
@@ -416,6 +445,30 @@ void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
     holder->waitForFinished(5000);
 }
 
+// A window still starting up (its handler not set yet) does nothing with a request, so it does
+// not answer one either.
+void TestSingleInstance::holderWithoutHandlerDoesNotAnswer_data()
+{
+    QTest::addColumn<bool>("runtime");
+    addModeRows("starting up", [](QTestData &) { });
+}
+
+void TestSingleInstance::holderWithoutHandlerDoesNotAnswer()
+{
+    QFETCH(bool, runtime);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    QtSingleInstance first(where.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, where.path(), { 1, {} }), SingleInstance::Claim::NoAnswer);
+
+    std::vector<InstanceRequest> taken;
+    first.onRequest([&taken](const InstanceRequest &request) { taken.push_back(request); });
+    QCOMPARE(laterStart(folder, where.path(), { 3, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(taken, std::vector<InstanceRequest>({ InstanceRequest { 3, {} } }));
+}
+
 void TestSingleInstance::anotherUsersSquat_data()
 {
     QTest::addColumn<bool>("runtime");
@@ -438,8 +491,8 @@ void TestSingleInstance::anotherUsersSquat()
     socklen_t length = 0;
     const sockaddr_un abstract = addressOf(folder, {}, &length);
     const Stranger squatter = asNobody(abstract, length, {});
-    QtSingleInstance first(where.path());
-    const SingleInstance::Claim claimed = first.claim(folder, {});
+    CountingHolder first(where.path());
+    const SingleInstance::Claim claimed = first.instance.claim(folder, {});
     const SingleInstance::Claim laterClaim = laterStart(folder, where.path());
     end(squatter);
     QCOMPARE(squatter.did, 'b');
