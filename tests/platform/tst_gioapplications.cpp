@@ -65,7 +65,7 @@ void TestGioApplications::offeredEntries()
     const QStringList expected { "vt-bus.desktop", "vt-codes.desktop", "vt-comma.desktop",
         "vt-emptyword.desktop", "vt-files.desktop", "vt-folder.desktop", "vt-onlythis.desktop",
         "vt-ordinary.desktop", "vt-quoted.desktop", "vt-shadowed.desktop", "vt-terminal.desktop",
-        "vt-translated.desktop", "vtsub-tool.desktop" };
+        "vt-translated.desktop", "vt-twolines.desktop", "vtsub-tool.desktop" };
     QCOMPARE(ids, expected);
 }
 

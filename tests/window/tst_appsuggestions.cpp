@@ -158,6 +158,7 @@ private slots:
     void iconFromTheTheme();
     void keysMoveAndChoose();
     void escapeKeepsWhatWasTyped();
+    void tabMovesOnWithoutChoosing();
     void typingOnKeepsTheListOpen();
     void clickChooses();
     void choosingFillsAndStarts_data();
@@ -283,6 +284,19 @@ void TestAppSuggestions::escapeKeepsWhatWasTyped()
     QCOMPARE(rig.path()->text(), rig.initialPath);
 }
 
+void TestAppSuggestions::tabMovesOnWithoutChoosing()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.type(QStringLiteral("fi"));
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Tab);
+    QVERIFY(!rig.popup()->isVisible());
+    QVERIFY(rig.path()->hasFocus());
+    QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
+    QCOMPARE(rig.path()->text(), rig.initialPath);
+}
+
 void TestAppSuggestions::typingOnKeepsTheListOpen()
 {
     Rig rig;
@@ -353,6 +367,8 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     QTest::newRow("the user's entry") << "shadowed" << "Shadowed User Editor"
                                       << "argvprobe --user" << ""
                                       << QStringList { "argvprobe", "--user" };
+    QTest::newRow("a line end in the name") << "lines" << "Two Lines" << "argvprobe --lines" << ""
+                                            << QStringList { "argvprobe", "--lines" };
     QTest::newRow("in a subfolder") << "nested" << "Nested Tool" << "argvprobe --nested" << ""
                                     << QStringList { "argvprobe", "--nested" };
 }
