@@ -1,6 +1,8 @@
 #include "commandline.h"
 #include "form1.h"
+#include "gioapplications.h"
 #include "programfolder.h"
+#include "qtactivation.h"
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
@@ -37,6 +39,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The startup id and activation token this start came with, read before the toolkit starts,
+    // which removes the startup id from the environment.
+    vantrel::QtWindowActivation activation;
+    const QByteArray activationId = vantrel::activationIdFromEnvironment();
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
@@ -49,8 +55,7 @@ int main(int argc, char *argv[])
         reportStartFailure(dialogs, folder.error);
         return 1;
     }
-    const vantrel::InstanceRequest request { command.launchSlot,
-        vantrel::activationIdFromEnvironment() };
+    const vantrel::InstanceRequest request { command.launchSlot, activationId };
     vantrel::QtSingleInstance instance;
     switch (instance.claim(folder, request)) {
     case vantrel::SingleInstance::Claim::Answered:
@@ -67,23 +72,29 @@ int main(int argc, char *argv[])
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
+    vantrel::GioApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
-        folder.path };
+        applications, folder.path, &activation };
 
     vantrel::Form1 window(services);
+    if (!window.Form1Load())
+        return 1; // reported already; a list that could not be read is never saved over
+    // Heard from here on: while start-up shows a box there is no list to use yet and no window
+    // to bring forward, and a later start is told that this one does not answer.
     instance.onRequest([&window](const vantrel::InstanceRequest &asked) {
         if (asked.slot == 0)
             window.comeForward(asked.activationId);
         else
             window.launchSlotByRequest(asked.slot, asked.activationId);
     });
-    if (!window.Form1Load())
-        return 1; // reported already; a list that could not be read is never saved over
+    activation.showingOwnWindow(&window);
     window.showCentred();
+    QTimer::singleShot(0, &window, [&activation, &window] { activation.shownOwnWindow(&window); });
     if (request.slot != 0) {
-        // Once the window is up, as a request from a later start would be taken.
+        // Once the window is up, as a request from a later start would be taken. This start's
+        // own startup id or token went to that window: the program gets one of its own.
         QTimer::singleShot(0, &window,
-            [&window, &request] { window.launchSlotByRequest(request.slot, request.activationId); });
+            [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
     }
     return app.exec();
 }

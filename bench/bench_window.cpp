@@ -52,7 +52,8 @@ public:
     explicit BenchWindow(const QStringList &lines, bool realLauncher = false)
         : m_services { m_fakes.beeper, m_fakes.dialogs,
             realLauncher ? static_cast<Launcher &>(m_launcher) : m_fakes.launcher,
-            m_fakes.clipboard, m_fakes.clock, m_fakes.fileWatcher, m_folder.path() }
+            m_fakes.clipboard, m_fakes.clock, m_fakes.fileWatcher, m_fakes.applications,
+            m_folder.path() }
     {
         m_fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
         writeFile(m_folder.filePath(QLatin1String(kListFileName)), listFileBytes(lines));
@@ -211,9 +212,9 @@ void WindowDeleteConfirmed(benchmark::State &state)
 
 // The launches run in a process that shows the full list, so that every start works from the
 // same address space. A launch is timed from the call until it returns, the started process
-// reaped outside the timed part (the figures of earlier runs are of this kind), and also with the
-// reap timed: by the launcher through the event loop, by waitpid for the floor; the time the
-// process runs is never timed. Each launch is followed by the floor, a posix_spawn of the same
+// reaped outside the timed part (the target's figure), and also with the reap timed: by the
+// launcher through the event loop, by waitpid for the floor; the time the process runs is never
+// timed. Each launch is followed by the floor, a posix_spawn of the same
 // program, so that figure and floor meet the shared machine in the same state. Each benchmark
 // iteration is a batch of such pairs and reports the median launch of the batch; the counters
 // "reaped", "floor" and "floorReaped" carry the other medians, so that a launch held up by the
@@ -365,8 +366,8 @@ void LauncherStart(benchmark::State &state)
         runUntilReaped);
 }
 
-// What the launcher used before: Qt 6.4 forks twice and waits for the exec. The grandchild comes
-// back to this process (a subreaper).
+// Qt 6.4's detached start, for comparison with posix_spawn: it forks twice and waits for the
+// exec. The grandchild comes back to this process (a subreaper).
 void FloorStartDetached(benchmark::State &state)
 {
     launchWindow();
@@ -445,7 +446,7 @@ int main(int argc, char **argv)
             { "LaunchSlotNoProcess", { "LaunchSlotNoProcess:floor" }, 0,
                 "the click without a process: selection, SplitEntry" },
             { "FloorStartDetached", { "FloorStartDetached:floor" }, 0,
-                "Qt 6.4's detached start, what the launcher used before" },
+                "Qt 6.4's detached start, QProcess::startDetached" },
         });
     // While the application still exists.
     g_noProcessWindow.reset();

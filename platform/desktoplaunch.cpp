@@ -1,43 +1,66 @@
 #include "desktoplaunch.h"
 
 #include "appscope.h"
+#include "waylandactivation.h"
+#include "x11startup.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace vantrel {
 
 namespace {
 
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+// How long a start waits at most for the compositor's token; without one it starts all the same.
+constexpr int kTokenTimeoutMs = 200;
 
-bool onX11()
+// The window that received the input event asking for the start.
+QWindow *inputWindow()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+    if (QWindow *focused = QGuiApplication::focusWindow())
+        return focused;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window->isVisible() && !window->transientParent())
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace
 
+void DesktopLaunch::watchInput()
+{
+    if (!X11Startup::instance())
+        WaylandActivation::instance();
+}
+
 DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QString &programPath)
 {
-    Q_UNUSED(programPath);
     Ids ids;
-    if (!request.activationId.isEmpty()) {
-        // The request's own id serves the start it asked for.
-        if (onWayland())
-            ids.activationToken = request.activationId;
-        else if (onX11())
-            ids.startupId = request.activationId;
+    if (X11Startup *x11 = X11Startup::instance()) {
+        // The request's own id serves the start it asked for; its launcher announced it.
+        ids.startupId = request.activationId.isEmpty() ? x11->begin(request.title, programPath)
+                                                       : request.activationId;
+    } else if (WaylandActivation *wayland = WaylandActivation::instance()) {
+        ids.activationToken = request.activationId.isEmpty()
+            ? wayland->requestToken(inputWindow(), kTokenTimeoutMs)
+            : request.activationId;
     }
     return ids;
 }
 
 void DesktopLaunch::started(const Ids &ids, pid_t pid, const QString &programPath)
 {
-    Q_UNUSED(ids);
+    if (X11Startup *x11 = X11Startup::instance(); x11 && !ids.startupId.isEmpty())
+        x11->endLater(ids.startupId);
     AppScopes::place(pid, programPath);
+}
+
+void DesktopLaunch::failed(const Ids &ids)
+{
+    if (X11Startup *x11 = X11Startup::instance(); x11 && !ids.startupId.isEmpty())
+        x11->end(ids.startupId);
 }
 
 } // namespace vantrel

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,34 +30,39 @@ namespace vantrel {
 
 namespace {
 
-// The program as it has always been found: a name without a slash on PATH, a relative path from
-// this program's working folder (the started process works elsewhere). Empty when a name is not
-// on PATH.
-QByteArray programPath(const QString &program)
-{
-    if (!program.contains(u'/'))
-        return QFile::encodeName(QStandardPaths::findExecutable(program));
-    if (QDir::isAbsolutePath(program))
-        return QFile::encodeName(program);
-    return QFile::encodeName(QDir::currentPath() + u'/' + program);
-}
-
 // The home folder, as a desktop menu starts programs in it; the root when the home folder cannot
 // be entered, which would otherwise make every start fail.
-QByteArray workingFolder()
+QString workingFolder()
 {
-    const QByteArray home = QFile::encodeName(QDir::homePath());
+    const QString home = QDir::homePath();
+    const QByteArray encoded = QFile::encodeName(home);
     struct stat info
     {
     };
-    const bool enterable = ::stat(home.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && ::access(home.constData(), X_OK) == 0;
-    return enterable ? home : QByteArrayLiteral("/");
+    const bool enterable = ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(encoded.constData(), X_OK) == 0;
+    return enterable ? home : QDir::rootPath();
+}
+
+// The program as a shell started in \a folder finds it: a name without a slash on PATH, a
+// relative path (and a relative folder of PATH) from \a folder. Empty when a name is not on PATH.
+QByteArray programPath(const QString &program, const QString &folder)
+{
+    const QDir from(folder);
+    if (program.contains(u'/'))
+        return QFile::encodeName(from.absoluteFilePath(program));
+    QStringList searched;
+    if (qEnvironmentVariableIsSet("PATH")) {
+        // An empty entry is the working folder.
+        for (const QString &entry : qEnvironmentVariable("PATH").split(u':'))
+            searched.append(entry.isEmpty() ? folder : from.absoluteFilePath(entry));
+    }
+    return QFile::encodeName(QStandardPaths::findExecutable(program, searched));
 }
 
 // Returns 0 with the new process' id in \a pid, or the system's error number.
-int spawn(const QByteArray &path, const QList<QByteArray> &arguments, char *const *envp,
-    pid_t *pid)
+int spawn(const QByteArray &path, const QList<QByteArray> &arguments, const QByteArray &folder,
+    char *const *envp, pid_t *pid)
 {
     std::vector<char *> argv;
     argv.reserve(arguments.size() + 1);
@@ -69,7 +75,6 @@ int spawn(const QByteArray &path, const QList<QByteArray> &arguments, char *cons
     // Closed first, so that /dev/null finds a free descriptor even when this program has none.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    const QByteArray folder = workingFolder();
     posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
 
     // Whatever this program inherited or set up (signals ignored by the shell that started it,
@@ -96,8 +101,30 @@ int spawn(const QByteArray &path, const QList<QByteArray> &arguments, char *cons
 
 } // namespace
 
+namespace {
+
+// Descriptors kept for watching children: a few, and fewer under a low limit, so that started
+// programs never take the descriptors the window needs. The rest are looked at by the poll.
+int mostWatched()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    return int(std::min<rlim_t>(16, limit.rlim_cur / 16));
+}
+
+// True when some child of this process has ended and waits to be reaped.
+bool someChildEnded()
+{
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+} // namespace
+
 QtLauncher::QtLauncher()
 {
+    DesktopLaunch::watchInput();
     m_poll.setInterval(200);
     QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { reapUnwatched(); });
 }
@@ -124,7 +151,8 @@ bool QtLauncher::start(const LaunchRequest &request, QString *why)
         *why = QStringLiteral("the command line is empty");
         return false;
     }
-    const QByteArray path = programPath(words.first());
+    const QString folder = workingFolder();
+    const QByteArray path = programPath(words.first(), folder);
     if (path.isEmpty()) {
         *why = qt_error_string(ENOENT);
         return false;
@@ -137,29 +165,34 @@ bool QtLauncher::start(const LaunchRequest &request, QString *why)
     const DesktopLaunch::Ids ids = DesktopLaunch::begin(request, program);
     ChildEnvironment environment(ids.startupId, ids.activationToken);
     pid_t pid = 0;
-    if (const int error = spawn(path, arguments, environment.envp(), &pid); error != 0) {
+    if (const int error
+        = spawn(path, arguments, QFile::encodeName(folder), environment.envp(), &pid);
+        error != 0) {
+        DesktopLaunch::failed(ids);
         *why = qt_error_string(error);
         return false;
     }
     DesktopLaunch::started(ids, pid, program);
-    watch(pid);
-    return true;
-}
-
-void QtLauncher::watch(pid_t pid)
-{
-    const int pidfd = ::pidfd_open(pid, 0);
-    if (pidfd < 0) {
-        // Out of descriptors: looked at a few times a second instead.
+    if (!watch(pid)) {
         m_unwatched.append(pid);
         if (!m_poll.isActive())
             m_poll.start();
-        return;
     }
+    return true;
+}
+
+bool QtLauncher::watch(pid_t pid)
+{
+    if (int(m_watched.size()) >= mostWatched())
+        return false;
+    const int pidfd = ::pidfd_open(pid, 0);
+    if (pidfd < 0)
+        return false; // out of descriptors after all
     auto notifier = std::make_unique<QSocketNotifier>(pidfd, QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
         [this, pidfd] { reap(pidfd); });
     m_watched.push_back({ pid, pidfd, std::move(notifier) });
+    return true;
 }
 
 void QtLauncher::reap(int pidfd)
@@ -180,11 +213,19 @@ void QtLauncher::reap(int pidfd)
     child->notifier.reset();
     ::close(pidfd);
     m_watched.erase(child);
+    // The descriptor freed watches one of the polled, which may have ended meanwhile too.
+    while (!m_unwatched.isEmpty() && watch(m_unwatched.constFirst()))
+        m_unwatched.removeFirst();
+    if (m_unwatched.isEmpty())
+        m_poll.stop();
 }
 
 void QtLauncher::reapUnwatched()
 {
-    m_unwatched.removeIf([](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+    // One look at all children first: with many running, a tick where none has ended costs
+    // one call, not one a child.
+    if (someChildEnded())
+        m_unwatched.removeIf([](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
     if (m_unwatched.isEmpty())
         m_poll.stop();
 }

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QWidget;
@@ -104,6 +106,35 @@ public:
     virtual void watch(const QString &path, std::function<void()> changed) = 0;
 };
 
+/// An installed application, as its desktop entry describes it.
+struct DesktopApp
+{
+    QString id; // the desktop entry's id, e.g. "org.example.Editor.desktop"
+    QString name; // Name, in the language asked for
+    QString icon; // Icon: a name in the icon theme, or an absolute file; may be empty
+    QString file; // the desktop entry file
+    QStringList exec; // Exec split into its words by the entry's quoting, field codes kept
+    QString folder; // Path: the folder to start it in; empty for the usual one
+    bool terminal = false; // Terminal: started in a terminal
+    bool dbusActivatable = false; // DBusActivatable: started through the session bus
+};
+
+class Applications
+{
+public:
+    virtual ~Applications() = default;
+    /// The applications the desktop's menu offers: the desktop entries of
+    /// $XDG_DATA_HOME/applications and of each $XDG_DATA_DIRS/applications, a user's entry
+    /// hiding a system one of the same id, without those that are hidden, not shown, not
+    /// applications, lacking their TryExec program or not for the current desktop. Names are in
+    /// the language of \a locale. An entry that cannot be read, or has no name or nothing to
+    /// start, is left out. May be called from any thread.
+    virtual QList<DesktopApp> installed(const QLocale &locale) = 0;
+    /// The application that the desktop entry file \a path describes; nothing when the file
+    /// cannot be read or is no application entry that can be started.
+    virtual std::optional<DesktopApp> entryAt(const QString &path, const QLocale &locale) = 0;
+};
+
 struct Services
 {
     Beeper &beeper;
@@ -112,6 +143,7 @@ struct Services
     Clipboard &clipboard;
     Clock &clock;
     FileWatcher &fileWatcher;
+    Applications &applications;
     QString programFolder; // the folder that holds the list file and the scratch file
     WindowActivation *activation = nullptr; // none: the toolkit's own activation alone
 };

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "appsuggestions.h"
 #include "shortcutlistbox.h"
 #include "version.h"
 
@@ -39,16 +40,17 @@ void Form1::Command16Click()
 {
     setOuterWidth(kOuterWidth);
     setOuterHeight(kExpandedHeight);
-    Command17->move(pixels(120), pixels(1440)); // onto "Show Details", covering it
+    place(Command17, 120, 1440, 1215, 255); // onto "Show Details", covering it
     setPanelInView(true);
     keepLowerEdgeOnScreen(*this);
+    m_suggestions->panelOpened();
 }
 
 void Form1::Command17Click()
 {
     setOuterWidth(kOuterWidth);
     setOuterHeight(kCollapsedHeight);
-    Command17->move(pixels(120), pixels(2160)); // back below the collapsed edge
+    place(Command17, 120, 2160, 1215, 255); // back below the collapsed edge
     setPanelInView(false);
 }
 
@@ -62,14 +64,8 @@ void Form1::Command11Click()
         m_services.beeper.beep();
         return;
     }
-    // The list file splits an entry at its first comma and cuts the command at the next one, so
-    // a comma in either box would start something else than what was typed.
-    if (TxtShortName->text().contains(u',') || TxtPath->text().contains(u',')) {
-        m_services.beeper.beep();
-        m_services.dialogs.show(
-            QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    if (refuseComma(TxtShortName->text(), TxtPath->text()))
         return;
-    }
     const int count = ListShortcuts->count();
     // A list longer than this could not be read back at the next start.
     if (count >= kMaxEntries) {
@@ -81,8 +77,23 @@ void Form1::Command11Click()
         reportStoreFailure(refreshed);
 }
 
+bool Form1::refuseComma(const QString &title, const QString &command)
+{
+    // The list file splits an entry at its first comma and cuts the command at the next one, so
+    // a comma in either would start something else than what was typed.
+    if (!title.contains(u',') && !command.contains(u','))
+        return false;
+    m_services.beeper.beep();
+    m_services.dialogs.show(
+        QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    return true;
+}
+
 void Form1::Command18Click()
 {
+    // The untouched starting text is no command yet.
+    if (TxtPath->text() == QStringView(kPathStartingText))
+        return;
     startCommandLine(TxtShortName->text(), TxtPath->text());
 }
 

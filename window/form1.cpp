@@ -1,11 +1,14 @@
 #include "form1.h"
 
+#include "appsuggestions.h"
 #include "captionclock.h"
 #include "clientarea.h"
 #include "entrydelegate.h"
+#include "filedrops.h"
 #include "helptexts.h"
 #include "icon.h"
 #include "launchbutton.h"
+#include "layoutfit.h"
 #include "lineendvalidator.h"
 #include "noticelabel.h"
 #include "returnpressesbutton.h"
@@ -23,6 +26,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vantrel {
@@ -42,6 +47,22 @@ void takeChild(const QWidget *parent, Control *&member, const char *name)
     member = parent->findChild<Control *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
+// The notice's font: 8.25 points at the design size, grown with the layout. Where the font the
+// desktop gives for that name wraps the notice onto more lines than the box holds, a little
+// smaller.
+QFont noticeFont(qreal scale, const QRect &room, const QString &text)
+{
+    QFont font(QStringLiteral("Arial"));
+    constexpr qreal kSmallest = 6;
+    for (qreal size = 8.25 * scale;; size -= 0.25) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            room, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.height() <= room.height() || size <= kSmallest)
+            return font;
+    }
+}
+
 } // namespace
 
 Form1::Form1(const Services &services, QWidget *parent)
@@ -58,14 +79,16 @@ Form1::Form1(const Services &services, QWidget *parent)
     buildMenus();
     buildControls();
     setUpKeyboardAccess();
-    applyWindowSize();
+    fitLayoutToFonts();
+    m_suggestions = new AppSuggestions(*this, m_services);
+    new FileDrops(*this, *m_suggestions, m_services);
 }
 
 Form1::~Form1() = default;
 
 int Form1::pixels(int twips) const
 {
-    return qRound(twips * logicalDpiX() / 1440.0);
+    return qRound(twips * logicalDpiX() * m_layoutSixteenths / (1440.0 * 16));
 }
 
 void Form1::buildMenus()
@@ -131,10 +154,10 @@ void Form1::buildControls()
             &Form1::Command15Click },
         { "TxtCommandNumber", Kind::TextBox, u"", 5520, 3360, 255, 285 },
         { "Label2", Kind::Label, u"Short Title:", 120, 3720, 1215, 255 },
-        { "Label3", Kind::Label, u"Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):",
-            1560, 3720, 5415, 255 },
+        { "Label3", Kind::Label, u"Full Path And Exe (Example: /usr/bin/xcalc):", 1560, 3720, 5415,
+            255 },
         { "TxtShortName", Kind::TextBox, u"", 120, 3960, 1215, 285 },
-        { "TxtPath", Kind::TextBox, u"c:\\windows\\system32\\", 1560, 3960, 5415, 285 },
+        { "TxtPath", Kind::TextBox, kPathStartingText, 1560, 3960, 5415, 285 },
         { "Command18", Kind::Button, u"Test It", 120, 4320, 1215, 375, &Form1::Command18Click },
         { "Command11", Kind::Button, u"Add It", 1560, 4320, 5415, 375, &Form1::Command11Click },
     };
@@ -145,9 +168,10 @@ void Form1::buildControls()
     for (const ControlRow &row : kControls) {
         QWidget *control = addControl(row);
         if (row.kind == Kind::LaunchSlot) {
-            auto *button = static_cast<QPushButton *>(control);
+            auto *button = static_cast<LaunchButton *>(control);
             m_launchButtons[slot++] = button;
             connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
+            connect(button, &LaunchButton::slotKeyPressed, this, &Form1::LaunchSlotClick);
         } else if (row.clicked) {
             connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, row.clicked);
         }
@@ -235,9 +259,6 @@ void Form1::setUpNotice()
     Label1->setWordWrap(true);
     Label1->setAutoFillBackground(true);
     Label1->setBackgroundRole(QPalette::Midlight);
-    QFont noticeFont(QStringLiteral("Arial"));
-    noticeFont.setPointSizeF(8.25);
-    Label1->setFont(noticeFont);
     Label1->setToolTip(QStringLiteral(
         "Double Click This Caption and the information will go to your clipboard for pasting"));
     connect(Label1, &NoticeLabel::doubleClicked, this, &Form1::Label1DblClick);
@@ -301,7 +322,47 @@ void Form1::setPanelInView(bool inView)
 
 void Form1::place(QWidget *control, int left, int top, int width, int height)
 {
+    const QRect twips(left, top, width, height);
+    const auto placed = std::find_if(m_places.begin(), m_places.end(),
+        [control](const auto &place) { return place.first == control; });
+    if (placed == m_places.end())
+        m_places.emplace_back(control, twips);
+    else
+        placed->second = twips;
     control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+
+// The layout was drawn for a small font. Where a control's text needs more room in the font it
+// has, every size and place grows by the same factor, window included, as on a screen of more
+// dots to the inch; the notice's own font grows with it.
+void Form1::fitLayoutToFonts()
+{
+    const auto designed = [this](int twips) { return qRound(twips * logicalDpiX() / 1440.0); };
+    qreal growth = 1;
+    for (const auto &[control, twips] : m_places)
+        growth = std::max(growth,
+            growthToFit(*control, QSize(designed(twips.width()), designed(twips.height()))));
+    // The caption clock shows whole in a title bar of the window's own, which is as wide as the
+    // window; a window manager's title bar has a font of its own.
+    if (m_titleBar) {
+        int widest = 0;
+        for (const QString &caption : sampleCaptions(m_services.clock.locale()))
+            widest = std::max(widest, m_titleBar->widthFor(caption));
+        growth = std::max(growth, qreal(widest) / designed(kClientWidth));
+    }
+    m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
+    for (const auto &[control, twips] : m_places)
+        control->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
+            pixels(twips.height()));
+    Label1->setFont(noticeFont(layoutScale(), Label1->contentsRect(), noticeText()));
+    applyWindowSize();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLayoutToFonts();
 }
 
 void Form1::setOuterWidth(int twips)
@@ -334,9 +395,17 @@ void Form1::takeOverTitleBar()
 {
     if (m_titleBar)
         return;
-    m_titleBar = replaceToolkitTitleBar(*this);
+    if (removeToolkitTitleBar(*this))
+        showOwnTitleBar();
+}
+
+void Form1::showOwnTitleBar()
+{
     if (m_titleBar)
-        applyWindowSize();
+        return;
+    m_titleBar = new TitleBar(this);
+    m_titleBar->show();
+    fitLayoutToFonts();
 }
 
 void Form1::showCentred()
@@ -380,12 +449,12 @@ bool Form1::Form1Load()
     setPanelInView(false);
     Label1->setText(noticeText());
 
-    // Start-up is complete even when the refresh fails; the next save reports it.
+    // Start-up is complete even when the refresh fails; the slots then stay blank.
     StoreResult refreshed = RefreshLaunchBar();
     if (refreshed.changedOutside)
         refreshed = reloadFromFile(); // changed while starting: nothing of the user's is lost
     if (!refreshed.ok())
-        printError(refreshed.error);
+        reportFailure(refreshed.error);
     m_services.fileWatcher.watch(m_store.listFilePath(), [this] { ListFileChanged(); });
     Timer1->start(msecsToFirstTick(m_services.clock.now()));
     return true;

@@ -2,8 +2,9 @@
 
 // Form1 is Vantrel's one window.
 // - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
-//   writes the slot number into the hidden TxtCommandNumber and LaunchByNumber starts the
-//   command of that list entry.
+//   (or Space, Return, a digit key on a slot, a request from another start) writes the slot
+//   number into the hidden TxtCommandNumber and LaunchByNumber starts the command of the entry
+//   that slot was captioned from. A start that fails is told in a message box.
 // - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
@@ -23,6 +24,9 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -32,6 +36,7 @@ class QTimer;
 
 namespace vantrel {
 
+class AppSuggestions;
 class NoticeLabel;
 class ShortcutListBox;
 struct ControlRow;
@@ -41,6 +46,8 @@ class TitleBar;
 inline constexpr int kOuterWidth = 7380;
 inline constexpr int kCollapsedHeight = 2705;
 inline constexpr int kExpandedHeight = 5655;
+// What TxtPath holds at start: a folder, where the user goes on typing the program's name.
+inline constexpr char16_t kPathStartingText[] = u"/usr/bin/";
 
 class Form1 : public QMainWindow
 {
@@ -54,6 +61,8 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
+    /// Draws the window's title bar itself, above the menu bar: where the toolkit would draw one.
+    void showOwnTitleBar();
     /// Brings the window to the front and gives it the focus: another start asked for it, with
     /// its own startup id or activation token (or none) in \a activationId.
     void comeForward(const QByteArray &activationId);
@@ -80,6 +89,10 @@ public:
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
 
+    /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
+    /// why. Returns whether it refused.
+    bool refuseComma(const QString &title, const QString &command);
+
     // Routines shared between handlers.
     StoreResult RefreshLaunchBar();
     void LaunchByNumber();
@@ -91,8 +104,15 @@ public:
     // The window's size as the program set it, in twips.
     int outerWidthTwips() const { return m_outerWidth; }
     int outerHeightTwips() const { return m_outerHeight; }
-    /// Twips to pixels at this window's logical resolution (15 twips a pixel at 96 DPI).
+    /// Twips to pixels at this window's logical resolution (15 twips a pixel at 96 DPI), times
+    /// layoutScale().
     int pixels(int twips) const;
+    /// How much the layout is grown so that every control's text fits in its font: 1 for a font
+    /// no larger than the layout was drawn for, else the smallest sixteenth that fits it.
+    qreal layoutScale() const { return m_layoutSixteenths / 16.0; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();
@@ -101,11 +121,12 @@ private:
     void findControls();
     void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
+    void fitLayoutToFonts();
     void setUpKeyboardAccess();
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
-    void clearLaunchBar(); // empty captions, and slots named empty
+    void clearLaunchBar(); // empty captions, slots named empty and starting nothing
     void moveSelected(int step);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
@@ -114,6 +135,7 @@ private:
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
+    void selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
 
@@ -124,9 +146,13 @@ private:
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;
+    int m_layoutSixteenths = 16;
+    std::vector<std::pair<QWidget *, QRect>> m_places; // each control's place in twips
     TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
     std::array<QPushButton *, 10> m_launchButtons {};
+    // The entry line each slot was captioned from at the last refresh; none for a blank slot.
+    std::array<std::optional<QString>, 10> m_slotEntries {};
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;
@@ -143,6 +169,7 @@ private:
     QLineEdit *TxtPath = nullptr;
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
+    AppSuggestions *m_suggestions = nullptr; // installed applications under Short Title
 };
 
 } // namespace vantrel

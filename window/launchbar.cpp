@@ -1,11 +1,29 @@
 #include "form1.h"
 
 #include "shortcutlistbox.h"
+#include "version.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace vantrel {
+
+namespace {
+
+// Enough of a command to know it by; a longer one would widen the box past the screen.
+constexpr qsizetype kMostShownCommandCharacters = 200;
+
+QString shownCommand(const QString &commandLine)
+{
+    if (commandLine.size() <= kMostShownCommandCharacters)
+        return commandLine;
+    qsizetype end = kMostShownCommandCharacters;
+    if (commandLine.at(end).isLowSurrogate())
+        --end; // never half a character
+    return commandLine.first(end) + u'\u2026';
+}
+
+} // namespace
 
 StoreResult Form1::RefreshLaunchBar()
 {
@@ -32,6 +50,15 @@ StoreResult Form1::RefreshLaunchBar()
     return {};
 }
 
+void Form1::clearLaunchBar()
+{
+    for (QPushButton *button : m_launchButtons)
+        button->setText(QString());
+    nameLaunchSlotsEmpty();
+    for (std::optional<QString> &entry : m_slotEntries)
+        entry.reset();
+}
+
 void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
 {
     // One pair of fields serves every slot, so a split that yields nothing leaves the title of
@@ -44,14 +71,8 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
         // Doubled, an ampersand shows as itself and marks no access key.
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
+        m_slotEntries[i] = lines.at(i);
     }
-}
-
-void Form1::clearLaunchBar()
-{
-    for (QPushButton *button : m_launchButtons)
-        button->setText(QString());
-    nameLaunchSlotsEmpty();
 }
 
 // What a screen reader says for a slot; the caption shows the title alone.
@@ -78,15 +99,19 @@ void Form1::LaunchByNumber()
     bool isNumber = false;
     const int slot = TxtCommandNumber->text().toInt(&isNumber);
     const int index = slot - 1;
-    if (!isNumber || index < 0 || index >= ListShortcuts->count()) {
+    // A slot starts the entry its caption came from; a slot the last refresh left blank (past
+    // the end of the list, or the refresh failed) starts nothing.
+    if (!isNumber || index < 0 || index >= int(m_slotEntries.size())
+        || !m_slotEntries[index].has_value()) {
         m_services.beeper.beep();
         return;
     }
-    ListShortcuts->setSelectedIndex(index);
+    const QString entry = *m_slotEntries[index];
+    selectEntryNear(index, entry);
 
     QString title;
     QString command;
-    m_store.SplitEntry(ListShortcuts->selectedText(), title, command);
+    m_store.SplitEntry(entry, title, command);
     startCommandLine(title, command);
 }
 
@@ -97,12 +122,35 @@ void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
     m_requestActivationId.clear();
 }
 
+// Selects the entry with the text \a entry nearest to \a index (a move takes an entry one
+// place at a time); leaves the selection alone when the list no longer holds it.
+void Form1::selectEntryNear(int index, const QString &entry)
+{
+    const ShortcutListModel &rows = ListShortcuts->rows();
+    const int count = rows.count();
+    for (int distance = 0; index - distance >= 0 || index + distance < count; ++distance) {
+        for (const int candidate : { index - distance, index + distance }) {
+            if (candidate >= 0 && candidate < count && rows.text(candidate) == entry) {
+                ListShortcuts->setSelectedIndex(candidate);
+                return;
+            }
+        }
+    }
+}
+
 void Form1::startCommandLine(const QString &title, const QString &commandLine)
 {
-    // A command that cannot start shows nothing in the window; the reason goes to stderr.
+    // Blanks alone name nothing to start: as an empty command, nothing happens.
+    if (commandLine.trimmed().isEmpty())
+        return;
     QString why;
-    if (!m_services.launcher.start({ commandLine, title, m_requestActivationId }, &why))
-        printError(QStringLiteral("cannot start \"%1\": %2").arg(commandLine, why));
+    if (m_services.launcher.start({ commandLine, title, m_requestActivationId }, &why))
+        return;
+    m_services.beeper.beep();
+    const QString message = QStringLiteral("Cannot start \"%1\": %2.");
+    printError(message.arg(commandLine, why));
+    m_services.dialogs.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+        QString::fromLatin1(kApplicationTitle));
 }
 
 void Form1::Command15Click()

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
@@ -59,6 +60,12 @@ QStringList LaunchButton::displayLines() const
 bool LaunchButton::isShortened() const
 {
     return caption().shortened;
+}
+
+int LaunchButton::heightForTwoLines() const
+{
+    const QFontMetrics metrics(font(), this);
+    return height() - captionRect().height() + metrics.height() + metrics.lineSpacing();
 }
 
 QRect LaunchButton::captionRect() const
@@ -120,6 +127,21 @@ bool LaunchButton::event(QEvent *event)
         return true;
     }
     return QPushButton::event(event);
+}
+
+void LaunchButton::keyPressEvent(QKeyEvent *event)
+{
+    // Shift is allowed: some keyboards give the digits of the main row with it.
+    const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const int key = event->key();
+    if (!plain || key < Qt::Key_0 || key > Qt::Key_9) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key starts its slot once, as a held Space does.
+    if (!event->isAutoRepeat())
+        emit slotKeyPressed(key == Qt::Key_0 ? 10 : key - Qt::Key_0);
 }
 
 void LaunchButton::paintEvent(QPaintEvent *)

@@ -10,6 +10,7 @@ namespace vantrel {
 // too long for a line broken inside it, and the last line ending in "…" when the title needs
 // more. A shortened caption shows the whole title as the tool tip. The caption is laid out as a
 // paragraph of its own, so direction controls in a title can reorder nothing but the title.
+// While it has the focus, the digit keys ask for the slots by number.
 class LaunchButton : public QPushButton
 {
     Q_OBJECT
@@ -22,9 +23,17 @@ public:
     QStringList displayLines() const;
     /// Whether the lines leave part of the title out (the last one then ends in "…").
     bool isShortened() const;
+    /// The height at which the button shows two caption lines in its font.
+    int heightForTwoLines() const;
+
+signals:
+    /// A digit key was pressed while the button has the focus: 1 to 9 ask for slots 1 to 9,
+    /// 0 for slot 10, from the main row or the keypad.
+    void slotKeyPressed(int slot);
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -10,9 +10,9 @@ scale=$4
 [ -x "$inkcheck" ] || fail "no inkcheck at $inkcheck"
 e2e_init "$1" "$2"
 export QT_SCALE_FACTOR=$scale
-# The program places controls at pixels(twips) of its 96 DPI logical resolution; the screen
-# shows each logical pixel as scale × scale.
-e2e_px() { echo $(((($1 * E2E_DPI * 2 + 1440) / 2880) * scale)); }
+# The program places controls at pixels(twips) of its 96 DPI logical resolution, at the layout's
+# scale; the screen shows each logical pixel as scale × scale.
+e2e_px() { echo $(((($1 * E2E_DPI * E2E_LAYOUT * 2 + 23040) / 46080) * scale)); }
 
 titles=("Terminal Window" "Firefox Web Browser" "LibreOffice Calc" "System Monitor"
     "GIMP Image Editor")

@@ -40,11 +40,11 @@ e2e_click_slot 3
 e2e_wait_for "$E2E_WAIT" "the marker $marker" test -e "$marker"
 pass "marker created"
 
-check "\"/\\\" moves the new entry (selected after the add) up: slot 2 starts it, the file keeps the old order"
+check "\"/\\\" moves the new entry (selected after the add) up: slot 3, still captioned with it, starts it; the file keeps the old order"
 rm -f "$marker"
 e2e_click 120 3240 495 375 # Command12
-e2e_click_slot 2
-e2e_wait_for "$E2E_WAIT" "slot 2 to start the moved entry" test -e "$marker"
+e2e_click_slot 3
+e2e_wait_for "$E2E_WAIT" "slot 3 to start the moved entry" test -e "$marker"
 e2e_file_is "$E2E_LIST" "One,/usr/bin/true" "Two,/usr/bin/true" "$title,$command" \
     || fail "a move rewrote the list file: $(e2e_bytes "$E2E_LIST")"
 pass "moved in the window only"

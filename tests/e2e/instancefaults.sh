@@ -30,6 +30,24 @@ start_failing()
     E2E_PID=$!
 }
 
+# closed_with_status_1 TEXT: closes the box; the program ended with 1, TEXT alone on stderr.
+closed_with_status_1()
+{
+    e2e_close_failure_box
+    [ "$E2E_STATUS" -eq 1 ] || fail "status $E2E_STATUS"
+    local said
+    said=$(cat "$E2E_TMP/vantrel.out")
+    [ "$said" = "vantrel: $1" ] || fail "it printed: $said"
+}
+# nothing_in_root: no list, scratch or save file of the program in /.
+nothing_in_root()
+{
+    local name
+    for name in vantrel.ini temp .vantrel.ini.saving; do
+        [ ! -e "/$name" ] || fail "/$name is there"
+    done
+}
+
 e2e_write_list "One,/usr/bin/true"
 e2e_start_program
 e2e_wait_window
@@ -59,11 +77,7 @@ kill -STOP "$first_pid"
 cd "$E2E_DIR"
 start_failing
 wait_own_box
-e2e_close_failure_box
-[ "$E2E_STATUS" -eq 1 ] || fail "status $E2E_STATUS"
-said=$(cat "$E2E_TMP/vantrel.out")
-[ "$said" = "vantrel: This list is open in another Vantrel (process $first_pid), which does not answer. End that Vantrel or wait until it answers, then start again." ] \
-    || fail "it printed: $said"
+closed_with_status_1 "This list is open in another Vantrel (process $first_pid), which does not answer. End that Vantrel or wait until it answers, then start again."
 visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | tr '\n' ' ')
 [ "$visible" = "$first_win " ] || fail "visible windows: $visible"
 pass "box closed, status 1, the reason on stderr, no second window"
@@ -79,9 +93,7 @@ first_pid=""
 pass "status 0"
 
 check "a program folder deeper than the path limit: a \"Vantrel\" box, status 1, no other folder"
-for name in vantrel.ini temp .vantrel.ini.saving; do
-    [ ! -e "/$name" ] || fail "/$name is there before the test"
-done
+nothing_in_root
 deep=$E2E_TMP/deep
 mkdir "$deep"
 cd "$deep"
@@ -90,14 +102,8 @@ for _ in $(seq 22); do mkdir "$part" && cd "$part"; done # 4,400 characters and 
 cp "$E2E_DIR/vantrel" ./vantrel
 start_failing
 e2e_wait_failure_box
-e2e_close_failure_box
-[ "$E2E_STATUS" -eq 1 ] || fail "status $E2E_STATUS"
-said=$(cat "$E2E_TMP/vantrel.out")
-[ "$said" = "vantrel: Cannot find the program folder: its path is longer than the system allows (4095 bytes)." ] \
-    || fail "it printed: $said"
-for name in vantrel.ini temp .vantrel.ini.saving; do
-    [ ! -e "/$name" ] || fail "/$name was created"
-done
+closed_with_status_1 "Cannot find the program folder: its path is longer than the system allows (4095 bytes)."
+nothing_in_root
 [ "$(ls -A .)" = "vantrel" ] || fail "the deep folder holds $(ls -A .)"
 cd "$E2E_TMP"
 pass "box closed, status 1, the reason on stderr, nothing created in / or in the folder"

@@ -8,11 +8,12 @@
 # Where the tests click. There is no window manager, so the window that xdotool finds is the
 # program's own top-level window: no frame and no caption bar, its top left corner is the top
 # left corner of the menu bar. The program places every control at pixels(twips) =
-# round(twips * dpi / 1440) in the area below the menu bar, and makes the window exactly that
-# area (7290 twips wide, outer height less 660 twips high) plus the menu bar. The X server has no
-# Xft.dpi resource and the Qt scaling variables are cleared, so Qt's logical resolution is 96 DPI,
-# 15 twips a pixel; e2e_wait_window checks that by the window's width, which must then be
-# pixels(7290). The menu bar's height is the window's height less pixels(2705 - 660) while the
+# round(twips * dpi / 1440 * scale) in the area below the menu bar, and makes the window exactly
+# that area (7290 twips wide, outer height less 660 twips high) plus the menu bar. The scale is
+# the layout's growth for the fonts it is given, a number of sixteenths from 16 up, which
+# e2e_wait_window finds from the window's width (E2E_LAYOUT). The X server has no Xft.dpi
+# resource and the Qt scaling variables are cleared, so Qt's logical resolution is 96 DPI,
+# 15 twips a pixel at a scale of 1. The menu bar's height is the window's height less pixels(2705 - 660) while the
 # window is collapsed, as it is when it first maps; the editor test checks it again against the
 # expanded height and against where the File menu opens (its popup starts at the menu bar's
 # lower edge). A control is clicked at the centre of its pixel rectangle, moved down by the menu
@@ -25,6 +26,7 @@
 set -euo pipefail
 
 E2E_DPI=96
+E2E_LAYOUT=16    # the layout's scale in sixteenths, found from the window's width
 E2E_POLL=0.05
 E2E_WAIT=15      # seconds, the longest any one wait may take
 E2E_BUDGET=45    # seconds for the whole script
@@ -329,13 +331,23 @@ e2e_wait_window()
     e2e_wait_for "$E2E_WAIT" "the window to show" e2e_window_mapped
     E2E_MAPPED_MS=$((($(e2e_now) - E2E_STARTED) / 1000))
     e2e_geometry
-    [ "$E2E_W" -eq "$(e2e_px 7290)" ] \
-        || fail "window is $E2E_W pixels wide, not pixels(7290) at $E2E_DPI DPI: click points would be off"
+    e2e_find_layout "$E2E_W"
     E2E_MENU_H=$((E2E_H - $(e2e_px $((2705 - 660)))))
     [ "$E2E_MENU_H" -ge 10 ] && [ "$E2E_MENU_H" -le 80 ] \
         || fail "window height $E2E_H leaves an implausible menu bar of $E2E_MENU_H pixels"
     echo "window $E2E_WIN at $E2E_X,$E2E_Y, $E2E_W x $E2E_H pixels, menu bar $E2E_MENU_H pixels," \
-        "found $E2E_MAPPED_MS ms after the start"
+        "layout at $E2E_LAYOUT/16, found $E2E_MAPPED_MS ms after the start"
+}
+
+# e2e_find_layout WIDTH: sets E2E_LAYOUT to the scale at which the window is WIDTH pixels wide,
+# pixels(7290); fails where none gives that width, as a frame around the window would.
+e2e_find_layout()
+{
+    for E2E_LAYOUT in $(seq 16 64) none; do
+        [ "$E2E_LAYOUT" != none ] || fail "window is $1 pixels wide, not pixels(7290) at" \
+            "$E2E_DPI DPI at any scale: click points would be off"
+        [ "$1" -ne "$(e2e_px 7290)" ] || break
+    done
 }
 
 # e2e_geometry [WINDOW]: E2E_X, E2E_Y, E2E_W, E2E_H of the window (the main one by default).
@@ -354,8 +366,8 @@ e2e_geometry()
 
 e2e_title() { xdotool getwindowname "${1:-$E2E_WIN}"; }
 
-# e2e_px TWIPS: pixels, rounded the way the program rounds them.
-e2e_px() { echo $((($1 * E2E_DPI * 2 + 1440) / 2880)); }
+# e2e_px TWIPS: pixels at the layout's scale, rounded the way the program rounds them.
+e2e_px() { echo $((($1 * E2E_DPI * E2E_LAYOUT * 2 + 23040) / 46080)); }
 
 # e2e_click LEFT TOP WIDTH HEIGHT [CLICKS]: clicks the control at that place (twips, in the area
 # below the menu bar) at its centre; CLICKS 2 makes a double-click.

@@ -13,6 +13,10 @@ GRAB=$4/grabwindow
 IMAGEDIFF=$5
 # Twice the resolution, for the click places and the window's size that lib.sh checks.
 E2E_DPI=192
+# The program rounds twips to its logical pixels (15 twips each at the layout's scale), which the
+# screen doubles.
+logical() { echo $((($1 * E2E_LAYOUT * 2 + 240) / 480)); }
+e2e_px() { echo $((2 * $(logical "$1"))); }
 e2e_init "$2" "$3"
 case $mode in
     factor) export QT_SCALE_FACTOR=2 ;;
@@ -25,14 +29,12 @@ e2e_write_list "One,/usr/bin/true"
 e2e_start_program
 e2e_wait_window
 
-# The program rounds twips to its logical pixels (15 twips each), which the screen doubles.
-logical() { echo $((($1 + 7) / 15)); }
 # The client area's top in the window: below the menu bar, whose height is what the client area
 # leaves of the window.
 client_top() { echo $((E2E_H - 2 * $(logical "$1"))); }
 
 # check_places CLIENT_HEIGHT_TWIPS NAME:LEFT,TOP,WIDTH,HEIGHT...: each control, found in a picture
-# of the window, lies at twice its table place (twips / 15 * 2), within a pixel.
+# of the window, lies at twice its table place in logical pixels, within a pixel.
 check_places()
 {
     local top0 control name place left top width height wanted found
@@ -44,11 +46,11 @@ check_places()
         name=${control%%:*}
         place=${control#*:}
         IFS=, read -r left top width height <<<"$place"
-        wanted="$((left * 2 / 15)) $((top0 + top * 2 / 15)) $((width * 2 / 15)) $((height * 2 / 15))"
+        wanted="$((2 * $(logical $left))) $((top0 + 2 * $(logical $top))) $((2 * $(logical $width))) $((2 * $(logical $height)))"
         found=$("$IMAGEDIFF" edges "$E2E_TMP/window.png" $wanted)
         [ "$found" != none ] || fail "$name is not drawn about $wanted"
         read -r fl ft fw fh <<<"$found"
-        within() { local d=$((15 * $1 - 2 * $2)); [ "${d#-}" -le 15 ]; }
+        within() { local d=$(($1 - 2 * $(logical $2))); [ "${d#-}" -le 1 ]; }
         within "$fl" "$left" && within $((ft - top0)) "$top" && within "$fw" "$width" \
             && within "$fh" "$height" \
             || fail "$name is drawn at $found (client area from $top0 down), not at twice $place twips"

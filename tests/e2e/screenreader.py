@@ -22,7 +22,7 @@ TREE_TITLES = ["One", "Tom & Jerry"]  # the tree test's list (screenreader.sh); 
 NOTICE_DESCRIPTION = ("Double-click it, or press Return or Ctrl+C on it, to copy the notice to the"
                       " clipboard")
 SHORT_TITLE = "Short Title:"
-FULL_PATH = "Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"
+FULL_PATH = "Full Path And Exe (Example: /usr/bin/xcalc):"
 
 
 def check(what):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's arguments: wrong ones are refused with one line on stderr and status 2 before
 # anything starts or is saved; --help prints the usage; --launch N starts slot N, through the
-# window already open for the list (the call then ends with 0 and no second window shows), or,
-# with none open, by opening the window and then starting the slot.
+# window already open for the list (the call then ends with 0 and no second window shows, and the
+# program started gets the caller's startup id), or, with none open, by opening the window and
+# then starting the slot (whose program never gets the startup id the window was started with).
 # Usage: startargs.sh <vantrel executable> <source dir>
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -22,7 +23,10 @@ run_call()
 }
 
 mkdir -p "$E2E_TMP/cwd"
-e2e_write_list "One,/usr/bin/touch $E2E_TMP/one" "Two,/usr/bin/touch $E2E_TMP/two"
+# Each slot records the environment its program was started with.
+one="One,/bin/sh -c \"env >$E2E_TMP/one\""
+two="Two,/bin/sh -c \"env >$E2E_TMP/two\""
+e2e_write_list "$one" "$two"
 
 check "wrong arguments: one line on stderr, status 2, nothing started or saved"
 before=$(folder_state)
@@ -57,25 +61,30 @@ pass "usage on stdout, folder as it was"
 
 check "--launch 2 with no window open: the window opens and slot 2 starts"
 mkdir -p "$E2E_TMP/cwd"
-(cd "$E2E_TMP/cwd" && exec "$E2E_DIR/vantrel" --launch 2 </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
+(cd "$E2E_TMP/cwd" && DESKTOP_STARTUP_ID=spent-by-the-window exec "$E2E_DIR/vantrel" --launch 2 \
+    </dev/null >"$E2E_TMP/vantrel.out" 2>&1) &
 E2E_PID=$!
 E2E_STARTED=$(e2e_now)
 e2e_wait_window
 e2e_wait_for "$E2E_WAIT" "slot 2's marker" test -e "$E2E_TMP/two"
 [ ! -e "$E2E_TMP/one" ] || fail "slot 1 started as well"
-e2e_file_is "$E2E_SCRATCH" "Two,/usr/bin/touch $E2E_TMP/two" \
-    || fail "scratch file: $(e2e_bytes "$E2E_SCRATCH")"
-pass "window $E2E_WIN; slot 2 started, split through the scratch file as a click splits it"
+e2e_file_is "$E2E_SCRATCH" "$two" || fail "scratch file: $(e2e_bytes "$E2E_SCRATCH")"
+e2e_wait_for "$E2E_WAIT" "slot 2's environment" grep -q '^HOME=' "$E2E_TMP/two"
+! grep -q spent-by-the-window "$E2E_TMP/two" || fail "slot 2 got the window's own startup id"
+pass "window $E2E_WIN; slot 2 started, split through the scratch file as a click splits it," \
+    "without the window's startup id"
 
-check "--launch 1 with the window open: the window starts slot 1, the call ends with 0"
-run_call --launch 1
+check "--launch 1 with the window open: the window starts slot 1 with the caller's id, ends with 0"
+DESKTOP_STARTUP_ID=the-callers-id run_call --launch 1
 [ "$status" -eq 0 ] || fail "status $status: $err"
 [ -z "$out$err" ] || fail "it printed: $out$err"
-e2e_wait_for "$E2E_WAIT" "slot 1's marker" test -e "$E2E_TMP/one"
+e2e_wait_for "$E2E_WAIT" "slot 1's environment" grep -q '^HOME=' "$E2E_TMP/one"
+grep -qx 'DESKTOP_STARTUP_ID=the-callers-id' "$E2E_TMP/one" \
+    || fail "slot 1's startup id: $(grep STARTUP "$E2E_TMP/one")"
 e2e_running || fail "the window's program ended"
 visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | tr '\n' ' ')
 [ "$visible" = "$E2E_WIN " ] || fail "visible windows: $visible"
-pass "slot 1 started by the open window, no second window"
+pass "slot 1 started by the open window with DESKTOP_STARTUP_ID=the-callers-id, no second window"
 
 check "--launch 7, an empty slot, with the window open: nothing starts, the call ends with 0"
 rm -f "$E2E_TMP/one" "$E2E_TMP/two"

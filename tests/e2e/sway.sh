@@ -16,25 +16,7 @@ other=$E2E_TMP/home/touched-by-slot-2
 wl_write_list "Touch,/usr/bin/touch $marker" "Other,/usr/bin/touch $other"
 
 # A floating window without a border shows its content at the place it is moved to.
-wl_as sh -c 'printf "%s\n" "output HEADLESS-1 resolution 1280x1024" "default_floating_border none" \
-    >"$0"' "$E2E_TMP/sway.conf"
-export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
-wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
-WL_COMPOSITOR_PID=$WL_LAST_PID
-ipc_found()
-{
-    SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*' -print -quit)
-    [ -S "$SWAYSOCK" ]
-}
-e2e_wait_for "$E2E_WAIT" "sway's IPC socket" ipc_found
-export SWAYSOCK
-socket_named()
-{
-    WL_SOCKET=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
-    [ -n "$WL_SOCKET" ]
-}
-e2e_wait_for "$E2E_WAIT" "sway's Wayland socket" socket_named
-wl_wait_socket "$WL_SOCKET"
+wl_start_sway
 
 # Every window event, one JSON object a line, from before the window exists.
 wl_background "$E2E_TMP/events" swaymsg --monitor --raw --type subscribe '["window"]'
@@ -91,19 +73,23 @@ pass "$marker exists"
 check "a pointer click on slot 1 starts its command, and no other"
 wl_as rm "$marker"
 # The window is put where the click is aimed. Slot 1 lies at 120, 120 twips, 1215 x 495, below
-# the menu bar, at 96 DPI: 15 twips a pixel. The menu bar is what the window holds over the area
-# of the controls (2705 - 660 twips high while collapsed).
+# the menu bar, at 96 DPI: 15 twips a pixel at the layout's scale, which the window's width
+# tells (e2e_find_layout). The menu bar is what the window holds over the area of the controls
+# (2705 - 660 twips high while collapsed).
 swaymsg '[app_id="vantrel"] move absolute position 200 100' >/dev/null || fail "swaymsg move failed"
 swaymsg --raw --type get_tree >"$E2E_TMP/tree" || fail "swaymsg get_tree failed"
 # A node's window_rect, the place of its content, comes a few lines before its app_id.
-window_height=$(grep -B 30 '"app_id": *"vantrel"' "$E2E_TMP/tree" \
-    | grep -m 1 -A 4 '"window_rect"' | sed -n 's/^ *"height": *\([0-9]*\).*/\1/p')
-[ -n "$window_height" ] || fail "no height for the window in sway's tree"
-menu_height=$((window_height - 2045 / 15))
+window_rect=$(grep -B 30 '"app_id": *"vantrel"' "$E2E_TMP/tree" | grep -m 1 -A 5 '"window_rect"')
+window_width=$(sed -n 's/^ *"width": *\([0-9]*\).*/\1/p' <<<"$window_rect")
+window_height=$(sed -n 's/^ *"height": *\([0-9]*\).*/\1/p' <<<"$window_rect")
+[ -n "$window_height" ] && [ -n "$window_width" ] || fail "no size for the window in sway's tree"
+e2e_find_layout "$window_width"
+menu_height=$((window_height - $(e2e_px 2045)))
 # sway draws the title bar, so the window holds no title bar of its own above the menu bar.
-[ "$menu_height" -gt 0 ] && [ "$menu_height" -lt 30 ] \
+[ "$menu_height" -gt 0 ] && [ "$menu_height" -lt 40 ] \
     || fail "the window is $window_height pixels high: $menu_height above the controls"
-wl_as "$WLCLICK" $((200 + 8 + 81 / 2)) $((100 + menu_height + 8 + 33 / 2)) 1280 1024 \
+wl_as "$WLCLICK" $((200 + $(e2e_px 120) + $(e2e_px 1215) / 2)) \
+    $((100 + menu_height + $(e2e_px 120) + $(e2e_px 495) / 2)) 1280 1024 \
     || fail "wlclick failed"
 e2e_wait_for "$E2E_WAIT" "slot 1's command to run" test -e "$marker"
 sleep 0.3

@@ -104,3 +104,29 @@ wl_start_program()
     E2E_PID=$!
     WL_PIDS="$WL_PIDS $E2E_PID"
 }
+
+# wl_start_sway [CONFIG-LINE...]: headless sway on a socket of its own, 1280 by 1024, floating
+# windows without borders, and the lines given; sets SWAYSOCK and WAYLAND_DISPLAY once both
+# sockets are there.
+wl_start_sway()
+{
+    wl_as sh -c 'shift; printf "%s\n" "output HEADLESS-1 resolution 1280x1024" \
+        "default_floating_border none" "$@" >"$0"' "$E2E_TMP/sway.conf" - "$@"
+    export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
+    wl_background "$E2E_TMP/compositor.log" sway --config "$E2E_TMP/sway.conf"
+    WL_COMPOSITOR_PID=$WL_LAST_PID
+    wl_ipc_found()
+    {
+        SWAYSOCK=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'sway-ipc.*' -print -quit)
+        [ -S "$SWAYSOCK" ]
+    }
+    e2e_wait_for "$E2E_WAIT" "sway's IPC socket" wl_ipc_found
+    export SWAYSOCK
+    wl_socket_named()
+    {
+        WL_SOCKET=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' -quit)
+        [ -n "$WL_SOCKET" ]
+    }
+    e2e_wait_for "$E2E_WAIT" "sway's Wayland socket" wl_socket_named
+    wl_wait_socket "$WL_SOCKET"
+}

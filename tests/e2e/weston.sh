@@ -54,9 +54,10 @@ read -r _ wx wy ww wh < <("$IMAGEDIFF" "$E2E_TMP/first.png" "$E2E_TMP/first.png"
 pass "window at $wx,$wy, $ww x $wh"
 
 check "the window is as wide as its controls' area: no frame of Qt's around it"
-# 7290 twips at 96 DPI; Qt's own title bar would add 3 pixels of frame on each side.
-[ "$ww" -eq 486 ] || fail "the window is $ww pixels wide, not 486"
-pass "$ww pixels"
+# 7290 twips at 96 DPI at the layout's scale; Qt's own title bar would add 3 pixels of frame on
+# each side, a width no scale gives.
+e2e_find_layout "$ww"
+pass "$ww pixels, the layout at $E2E_LAYOUT/16"
 
 check "one tick later the title bar, and only the title bar, has changed"
 # A tick that falls just after a second begins and the next just before the following one shows

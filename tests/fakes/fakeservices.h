@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,25 @@ struct FakeFileWatcher : FileWatcher
     }
 };
 
+struct FakeApplications : Applications
+{
+    QList<DesktopApp> apps; // what installed() gives, in this order
+    QList<QLocale> askedIn; // the locale of every call of installed()
+    QMap<QString, DesktopApp> files; // what entryAt() finds, by path
+    QList<DesktopApp> installed(const QLocale &locale) override
+    {
+        askedIn.append(locale);
+        return apps;
+    }
+    std::optional<DesktopApp> entryAt(const QString &path, const QLocale &) override
+    {
+        const auto found = files.constFind(path);
+        if (found == files.cend())
+            return std::nullopt;
+        return *found;
+    }
+};
+
 struct FakeServices
 {
     FakeBeeper beeper;
@@ -126,14 +146,16 @@ struct FakeServices
     FakeClipboard clipboard;
     FakeClock clock;
     FakeFileWatcher fileWatcher;
+    FakeApplications applications;
     FakeActivation activation;
     FakeServices() { dialogs.beeps = &beeper.beeps; }
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
-    Services services(const QString &programFolder)
+    /// The fakes, with \a realLauncher in place of the recording launcher when one is given.
+    Services services(const QString &programFolder, Launcher *realLauncher = nullptr)
     {
-        return Services{beeper, dialogs, launcher, clipboard, clock, fileWatcher, programFolder,
-            &activation};
+        return Services{beeper, dialogs, realLauncher ? *realLauncher : launcher, clipboard, clock,
+            fileWatcher, applications, programFolder, &activation};
     }
 };
 

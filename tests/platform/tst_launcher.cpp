@@ -4,6 +4,8 @@
 
 #include "qtlauncher.h"
 
+#include "../noprocessesleft.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,17 @@ QString ownStatusLine(const char *key)
             return QString::fromUtf8(line.mid(qstrlen(key) + 1)).trimmed();
     }
     return {};
+}
+
+// Starts \a commandLine \a times times; returns how many started.
+int startMany(QtLauncher &launcher, const QString &commandLine, int times)
+{
+    int started = 0;
+    for (int i = 0; i < times; ++i) {
+        QString why;
+        started += launcher.start(commandLine, &why) ? 1 : 0;
+    }
+    return started;
 }
 
 int openDescriptors()
@@ -170,8 +183,13 @@ private slots:
     void environmentIsOursLessTheSpentIds();
     void thousandLaunchesLeaveNothingBehind();
     void reapedWhenNoDescriptorIsFree();
+    void runningProgramsHoldFewDescriptors_data();
+    void runningProgramsHoldFewDescriptors();
     void failureGivesTheReason_data();
     void failureGivesTheReason();
+    void startFailsWithoutProcessesLeft();
+    void relativeProgramIsTakenFromHome_data();
+    void relativeProgramIsTakenFromHome();
 };
 
 void TestLauncher::startedProgramGetsNothingOfOurs_data()
@@ -180,7 +198,7 @@ void TestLauncher::startedProgramGetsNothingOfOurs_data()
     QTest::addColumn<bool>("homeExists");
     QTest::newRow("absolute path") << "absolute" << true;
     QTest::newRow("name on PATH") << "path" << true;
-    QTest::newRow("relative to our working folder") << "relative" << true;
+    QTest::newRow("relative to the home folder") << "relative" << true;
     QTest::newRow("home folder gone: the root") << "absolute" << false;
 }
 
@@ -206,8 +224,8 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     if (found == QLatin1String("path")) {
         program = probe.fileName();
     } else if (found == QLatin1String("relative")) {
-        QVERIFY(QDir::setCurrent(probe.path() + QStringLiteral("/..")));
-        program = probe.dir().dirName() + u'/' + probe.fileName();
+        QVERIFY(QFile::link(probe.path(), home.filePath(QStringLiteral("bin"))));
+        program = QStringLiteral("bin/") + probe.fileName();
     }
     const QString record = records.filePath(QStringLiteral("record"));
 
@@ -264,12 +282,7 @@ void TestLauncher::thousandLaunchesLeaveNothingBehind()
 {
     QtLauncher launcher;
     const int before = openDescriptors();
-    int started = 0;
-    for (int i = 0; i < 1000; ++i) {
-        QString why;
-        started += launcher.start(QStringLiteral("/bin/true"), &why) ? 1 : 0;
-    }
-    QCOMPARE(started, 1000);
+    QCOMPARE(startMany(launcher, QStringLiteral("/bin/true"), 1000), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 30000);
     QCOMPARE(openDescriptors(), before);
 }
@@ -304,6 +317,39 @@ void TestLauncher::reapedWhenNoDescriptorIsFree()
     QTRY_VERIFY(noChildLeft());
 }
 
+void TestLauncher::runningProgramsHoldFewDescriptors_data()
+{
+    QTest::addColumn<int>("limit"); // the descriptor limit while they start; 0 leaves it
+    QTest::addColumn<int>("most"); // descriptors the running programs may take
+    QTest::newRow("limit as it is") << 0 << 16;
+    QTest::newRow("ulimit -n 64") << 64 << 64 / 16;
+}
+
+// A hundred programs running at once; every one is reaped all the same.
+void TestLauncher::runningProgramsHoldFewDescriptors()
+{
+    QFETCH(int, limit);
+    QFETCH(int, most);
+    rlimit old {};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &old) == 0);
+    const auto restore = qScopeGuard([&old] { ::setrlimit(RLIMIT_NOFILE, &old); });
+    if (limit > 0) {
+        rlimit low = old;
+        low.rlim_cur = rlim_t(limit);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    }
+    QtLauncher launcher;
+    const int before = openDescriptors();
+
+    QCOMPARE(startMany(launcher, QStringLiteral("/bin/sleep 1"), 100), 100);
+
+    const int running = openDescriptors();
+    QVERIFY2(running - before <= most,
+        qPrintable(QStringLiteral("%1 descriptors, %2 before").arg(running).arg(before)));
+    QTRY_VERIFY_WITH_TIMEOUT(noChildLeft(), 20000);
+    QCOMPARE(openDescriptors(), before);
+}
+
 void TestLauncher::failureGivesTheReason_data()
 {
     QTest::addColumn<QString>("commandLine"); // %1 is a folder of the test's own
@@ -332,6 +378,77 @@ void TestLauncher::failureGivesTheReason()
     QVERIFY(!launcher.start(commandLine.replace(QLatin1String("%1"), folder.path()), &why));
     QCOMPARE(why, reason);
     QVERIFY(noChildLeft());
+}
+
+void TestLauncher::startFailsWithoutProcessesLeft()
+{
+    if (::geteuid() != 0)
+        QSKIP("taking the processes away needs root");
+    QtLauncher launcher;
+    QString why;
+    bool started = true;
+    {
+        const vantrel::test::NoProcessesLeft none;
+        QVERIFY(none.active());
+        started = launcher.start(QStringLiteral("/bin/true"), &why);
+    }
+    QVERIFY(!started);
+    QCOMPARE(why, qt_error_string(EAGAIN));
+    QVERIFY(noChildLeft());
+
+    // Once there are processes again, the same launcher starts.
+    QVERIFY2(launcher.start(QStringLiteral("/bin/true"), &why), qPrintable(why));
+    QTRY_VERIFY(noChildLeft());
+}
+
+void TestLauncher::relativeProgramIsTakenFromHome_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("path"); // PATH before the system's own folders
+    QTest::newRow("folder and name") << "bin/tool" << QByteArray();
+    QTest::newRow("dot, folder and name") << "./bin/tool" << QByteArray();
+    QTest::newRow("name on a relative folder of PATH") << "tool" << QByteArray("bin:");
+    QTest::newRow("name on an empty entry of PATH") << "tool" << QByteArray(":");
+}
+
+// The same program path leads to another program from the folder this process works in; the
+// one in the home folder is what runs.
+void TestLauncher::relativeProgramIsTakenFromHome()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, path);
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    QTemporaryDir records;
+    QVERIFY(home.isValid() && elsewhere.isValid() && records.isValid());
+    const auto writeTool = [](const QString &file, const QByteArray &says) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile tool(file);
+        return tool.open(QIODevice::WriteOnly)
+            && tool.write("#!/bin/sh\necho " + says + " >\"$1\"\n") > 0
+            && tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ExeOwner);
+    };
+    for (const QString &name : { QStringLiteral("bin/tool"), QStringLiteral("tool") }) {
+        QVERIFY(writeTool(home.filePath(name), "home"));
+        QVERIFY(writeTool(elsewhere.filePath(name), "elsewhere"));
+    }
+    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    const EnvironmentValue pathValue("PATH", path + qgetenv("PATH"));
+    const QString ownFolder = QDir::currentPath();
+    const auto backHome = qScopeGuard([&ownFolder] { QDir::setCurrent(ownFolder); });
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QString record = records.filePath(QStringLiteral("record"));
+
+    QtLauncher launcher;
+    QString why;
+    QVERIFY2(launcher.start(program + u' ' + quoted(record), &why), qPrintable(why));
+
+    QTRY_VERIFY(QFileInfo(record).size() > 0);
+    QFile said(record);
+    QVERIFY(said.open(QIODevice::ReadOnly));
+    QCOMPARE(said.readAll(), QByteArray("home\n"));
+    QTRY_VERIFY(noChildLeft());
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

@@ -45,12 +45,17 @@ private slots:
     void laterStartHandsOverItsRequest();
     void sameListByAnotherPath_data();
     void sameListByAnotherPath();
+    void startsWithAndWithoutRuntimeFolderMeet_data();
+    void startsWithAndWithoutRuntimeFolderMeet();
+    void runtimeFolderDeeperThanASocketAddress();
     void otherFolderClaimedBeside_data();
     void otherFolderClaimedBeside();
     void claimEndsWithHolder_data();
     void claimEndsWithHolder();
     void stoppedHolderIsToldAsNoAnswer_data();
     void stoppedHolderIsToldAsNoAnswer();
+    void holderWithoutHandlerDoesNotAnswer_data();
+    void holderWithoutHandlerDoesNotAnswer();
     void anotherUsersSquat_data();
     void anotherUsersSquat();
     void anotherUsersRequestIsRefused_data();
@@ -95,34 +100,55 @@ void addModeRows(const char *name, const std::function<void(QTestData &)> &rest)
     }
 }
 
-// A later start of \a folder's list: the claim, made on a thread of its own while this thread
-// handles events.
+// What \a work gives, run on a thread of its own while this thread handles events.
+template<typename Work>
+auto whileHandlingEvents(Work work)
+{
+    auto done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done.get();
+}
+
+// A later start of \a folder's list.
 SingleInstance::Claim laterStart(const ProgramFolder &folder, const QByteArray &runtime,
     const InstanceRequest &request = {}, QString *noAnswerText = nullptr)
 {
-    auto claimed = std::async(std::launch::async, [&] {
+    return whileHandlingEvents([&] {
         QtSingleInstance later(runtime);
         const SingleInstance::Claim result = later.claim(folder, request);
         if (noAnswerText)
             *noAnswerText = later.noAnswerText();
         return result;
     });
-    while (claimed.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return claimed.get();
 }
 
-// Where a holder of \a folder's list listens.
+// The first start of a list, in this process, counting the requests it takes.
+struct CountingHolder
+{
+    explicit CountingHolder(const QByteArray &runtime) : instance(runtime)
+    {
+        instance.onRequest([this](const InstanceRequest &) { ++taken; });
+    }
+    QtSingleInstance instance;
+    int taken = 0;
+};
+
+// Where a holder of \a folder's list listens; a \a length of 0 when the runtime folder's path is
+// too long for a socket address.
 sockaddr_un addressOf(const ProgramFolder &folder, const QByteArray &runtime, socklen_t *length)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
+    *length = 0;
     if (runtime.isEmpty()) {
         const QByteArray name = QtSingleInstance::abstractName(folder);
         std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
         *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
     } else {
         const QByteArray path = runtime + '/' + QtSingleInstance::keyOf(folder) + ".socket";
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return address;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         *length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
     }
@@ -287,16 +313,58 @@ void TestSingleInstance::sameListByAnotherPath()
     } else {
         QVERIFY(QFile::link(program.path(), otherPath));
     }
-    QtSingleInstance first(where.path());
-    int taken = 0;
-    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    const SingleInstance::Claim firstClaim = first.claim(folderAt(program.path()), {});
+    CountingHolder first(where.path());
+    const SingleInstance::Claim firstClaim = first.instance.claim(folderAt(program.path()), {});
     const SingleInstance::Claim later = laterStart(folderAt(otherPath), where.path());
     if (bindMount)
         ::umount2(QFile::encodeName(otherPath).constData(), MNT_DETACH);
     QCOMPARE(firstClaim, SingleInstance::Claim::Holding);
     QCOMPARE(later, SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(first.taken, 1);
+}
+
+// A start from a shell without the runtime folder and one with it reach the same window,
+// whichever came first.
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet_data()
+{
+    QTest::addColumn<bool>("firstHasIt");
+    QTest::newRow("first with the runtime folder") << true;
+    QTest::newRow("first without it") << false;
+}
+
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet()
+{
+    QFETCH(bool, firstHasIt);
+    Runtime where(true);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    CountingHolder first(firstHasIt ? where.path() : QByteArray());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, firstHasIt ? QByteArray() : where.path()),
+        SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 1);
+    // The start that found the window holds nothing: the next one finds the window again.
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 2);
+}
+
+// A socket address holds about a hundred bytes of path: a deeper runtime folder still works.
+void TestSingleInstance::runtimeFolderDeeperThanASocketAddress()
+{
+    Runtime where(true);
+    const QString deep = where.folder.filePath(QString(60, u'r') + u'/' + QString(60, u'r'));
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ExeOwner));
+    const QByteArray runtime = QFile::encodeName(deep);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    CountingHolder first(runtime);
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, runtime), SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 1);
+    const QString key = QString::fromLatin1(QtSingleInstance::keyOf(folder));
+    QCOMPARE(entriesOf(deep), QStringList({ key + u".lock"_s, key + u".socket"_s }));
 }
 
 void TestSingleInstance::otherFolderClaimedBeside_data()
@@ -341,13 +409,11 @@ void TestSingleInstance::claimEndsWithHolder()
         QtSingleInstance first(where.path());
         QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
     }
-    QtSingleInstance next(where.path());
-    int taken = 0;
-    next.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    QCOMPARE(next.claim(folder, {}), SingleInstance::Claim::Holding);
+    CountingHolder next(where.path());
+    QCOMPARE(next.instance.claim(folder, {}), SingleInstance::Claim::Holding);
     // And it is heard: a socket that the killed holder left is not in its way.
     QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(next.taken, 1);
 }
 
 // A window that is stopped takes no request: the later start says so instead of ending as if it
@@ -378,6 +444,7 @@ void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
     // nor ends as if heard: here its queue of connections is full first.
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
+    QVERIFY(length > 0);
     std::vector<int> queued;
     for (int i = 0; i < 1000; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -403,6 +470,30 @@ void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
     holder->waitForFinished(5000);
 }
 
+// A window still starting up (its handler not set yet) does nothing with a request, so it does
+// not answer one either.
+void TestSingleInstance::holderWithoutHandlerDoesNotAnswer_data()
+{
+    QTest::addColumn<bool>("runtime");
+    addModeRows("starting up", [](QTestData &) { });
+}
+
+void TestSingleInstance::holderWithoutHandlerDoesNotAnswer()
+{
+    QFETCH(bool, runtime);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    QtSingleInstance first(where.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, where.path(), { 1, {} }), SingleInstance::Claim::NoAnswer);
+
+    std::vector<InstanceRequest> taken;
+    first.onRequest([&taken](const InstanceRequest &request) { taken.push_back(request); });
+    QCOMPARE(laterStart(folder, where.path(), { 3, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(taken, std::vector<InstanceRequest>({ InstanceRequest { 3, {} } }));
+}
+
 void TestSingleInstance::anotherUsersSquat_data()
 {
     QTest::addColumn<bool>("runtime");
@@ -424,9 +515,10 @@ void TestSingleInstance::anotherUsersSquat()
     const ProgramFolder folder = folderAt(program.path());
     socklen_t length = 0;
     const sockaddr_un abstract = addressOf(folder, {}, &length);
+    QVERIFY(length > 0);
     const Stranger squatter = asNobody(abstract, length, {});
-    QtSingleInstance first(where.path());
-    const SingleInstance::Claim claimed = first.claim(folder, {});
+    CountingHolder first(where.path());
+    const SingleInstance::Claim claimed = first.instance.claim(folder, {});
     const SingleInstance::Claim laterClaim = laterStart(folder, where.path());
     end(squatter);
     QCOMPARE(squatter.did, 'b');
@@ -455,26 +547,23 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
     Runtime where(runtime);
     QTemporaryDir program;
     const ProgramFolder folder = folderAt(program.path());
-    QtSingleInstance first(where.path());
-    int taken = 0;
-    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    CountingHolder first(where.path());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
-    auto asked = std::async(std::launch::async, [&] { return asNobody(address, length, request); });
-    while (asked.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const Stranger stranger = asked.get();
+    QVERIFY(length > 0);
+    const Stranger stranger
+        = whileHandlingEvents([&] { return asNobody(address, length, request); });
     int status = -1;
     ::waitpid(stranger.pid, &status, 0);
     QCOMPARE(stranger.did, did);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(taken, 0);
+    QCOMPARE(first.taken, 0);
 
     // The user's own later start is still heard.
     QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(first.taken, 1);
 }
 
 void TestSingleInstance::malformedRequestIsDropped_data()
@@ -511,13 +600,12 @@ void TestSingleInstance::malformedRequestIsDropped()
     Runtime where(runtime);
     QTemporaryDir program;
     const ProgramFolder folder = folderAt(program.path());
-    QtSingleInstance first(where.path());
-    int taken = 0;
-    first.onRequest([&taken](const InstanceRequest &) { ++taken; });
-    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    CountingHolder first(where.path());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
+    QVERIFY(length > 0);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
     // Sent a piece at a time, as the holder reads it; it may close before all of it is in.
@@ -548,9 +636,9 @@ void TestSingleInstance::malformedRequestIsDropped()
         5000);
     ::close(fd);
     QCOMPARE(answer, QByteArray());
-    QCOMPARE(taken, 0);
+    QCOMPARE(first.taken, 0);
     QCOMPARE(laterStart(folder, where.path(), { 2, {} }), SingleInstance::Claim::Answered);
-    QCOMPARE(taken, 1);
+    QCOMPARE(first.taken, 1);
 }
 
 // Wired as the program wires it: the request brings the window to the front and activates it.

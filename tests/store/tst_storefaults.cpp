@@ -4,6 +4,7 @@
 
 #include "shortcutstore.h"
 #include "storefiles.h"
+#include "../smalldisk.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -193,39 +194,7 @@ Outcome runStep(RunAs who, const QString &folder, const Step &step, QString *tro
     return outcomes.isEmpty() ? Outcome{QStringLiteral("<no outcome>"), {}} : outcomes.first();
 }
 
-// A small tmpfs mounted for one test and unmounted when it ends, whatever the outcome.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString &path, const char *options)
-        : m_path(native(path))
-    {
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options)
-                == 0;
-        if (!m_mounted)
-            m_why = QString::fromLocal8Bit(std::strerror(errno));
-        m_options = options;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted && ::umount2(m_path.constData(), 0) != 0)
-            ::umount2(m_path.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString why() const { return m_why; }
-    bool remountReadOnly()
-    {
-        return ::mount("tmpfs", m_path.constData(), "tmpfs",
-                       MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, m_options.constData())
-                == 0;
-    }
-
-private:
-    QByteArray m_path;
-    QByteArray m_options;
-    bool m_mounted = false;
-    QString m_why;
-};
+using vantrel::test::SmallDisk;
 
 } // namespace
 

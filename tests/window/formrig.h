@@ -27,11 +27,12 @@ namespace vantrel::test {
 class FormRig
 {
 public:
-    FormRig()
+    /// A window on the fakes; on \a realLauncher for its starts when one is given.
+    explicit FormRig(Launcher *realLauncher = nullptr)
     {
         // A fixed reading, should a timer tick come while a test waits for the window.
         fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
-        form = std::make_unique<Form1>(fakes.services(folder.path()));
+        form = std::make_unique<Form1>(fakes.services(folder.path(), realLauncher));
     }
     FormRig(const FormRig &) = delete;
     FormRig &operator=(const FormRig &) = delete;

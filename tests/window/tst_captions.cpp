@@ -112,7 +112,8 @@ private slots:
 
 void TestCaptions::initTestCase()
 {
-    // The expected lines are those of this font at this size.
+    // The expected lines are those of this font at this size, in buttons of the design size,
+    // which this font fits (launchCaption checks that).
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     QApplication::setFont(font);
@@ -159,6 +160,7 @@ void TestCaptions::launchCaption()
     QVERIFY(rig.startWith("Before,/usr/bin/before\r\n" + title.toUtf8() + ",/usr/bin/prog\r\n"));
     auto *button = rig.form->findChild<LaunchButton *>(QStringLiteral("Command2"));
     QVERIFY(button);
+    QCOMPARE(rig.form->layoutScale(), 1.0);
 
     // The text stays the title as the refresh set it; the lines show it whole or shortened.
     QCOMPARE(rig.captions(), slotCaptions({ "Before", title }));

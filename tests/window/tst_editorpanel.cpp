@@ -16,7 +16,7 @@ namespace {
 
 const QByteArray kThree("A,1\r\nB,2\r\nC,3\r\n");
 const QString kCalc = QStringLiteral("c:\\windows\\system32\\calc.exe");
-const QString kInitialPath = QStringLiteral("c:\\windows\\system32\\");
+const QString kInitialPath = QStringLiteral("/usr/bin/");
 
 QByteArray manyEntries(int count)
 {
@@ -529,18 +529,31 @@ void TestEditorPanel::testIt_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("startSucceeds");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QString>("shown"); // the box's text; "" for no box and no beep
 
-    QTest::newRow("initial text") << kInitialPath << false;
-    QTest::newRow("empty text") << "" << false;
-    QTest::newRow("a command with arguments") << "/usr/bin/touch marker" << true;
-    QTest::newRow("a comma is part of the line") << "/usr/bin/echo a,b" << true;
-    QTest::newRow("names nothing startable") << "/no/such/program" << false;
+    // Texts that start nothing and show nothing.
+    QTest::newRow("starting text") << kInitialPath << true << QStringList() << "";
+    QTest::newRow("empty text") << "" << true << QStringList() << "";
+    QTest::newRow("blanks only") << "   " << true << QStringList() << "";
+    // The starting text edited is a command like any other.
+    QTest::newRow("starting text without its slash")
+        << "/usr/bin" << true << QStringList { "/usr/bin" } << "";
+    QTest::newRow("a command with arguments")
+        << "/usr/bin/touch marker" << true << QStringList { "/usr/bin/touch marker" } << "";
+    QTest::newRow("a comma is part of the line")
+        << "/usr/bin/echo a,b" << true << QStringList { "/usr/bin/echo a,b" } << "";
+    QTest::newRow("names nothing startable")
+        << "/no/such/program" << false << QStringList { "/no/such/program" }
+        << "Cannot start \"/no/such/program\": refused by the test.";
 }
 
 void TestEditorPanel::testIt()
 {
     QFETCH(QString, path);
     QFETCH(bool, startSucceeds);
+    QFETCH(QStringList, started);
+    QFETCH(QString, shown);
     FormRig rig;
     QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
@@ -550,9 +563,13 @@ void TestEditorPanel::testIt()
 
     rig.form->Command18Click();
 
-    QCOMPARE(rig.fakes.launcher.started, QStringList { path });
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
-    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(rig.fakes.launcher.started, started);
+    QCOMPARE(rig.fakes.beeper.beeps, shown.isEmpty() ? 0 : 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty()) {
+        QCOMPARE(rig.fakes.dialogs.shown.first().text, shown);
+        QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
+    }
     compareShown(rig, { .entries = lines(kThree), .fileBytes = kThree, .selected = 0 });
     if (QTest::currentTestFailed())
         return;

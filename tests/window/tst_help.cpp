@@ -300,7 +300,7 @@ void TestHelp::realMessageBox()
     QtDialogs dialogs;
     Form1 form(Services {
         fakes.beeper, dialogs, fakes.launcher, fakes.clipboard, fakes.clock, fakes.fileWatcher,
-        folder.path() });
+        fakes.applications, folder.path() });
 
     SeenBox seen;
     int idleTicks = 0;
@@ -495,7 +495,7 @@ void TestHelp::qtClipboardGetsNoticeFromWindow()
     QtClipboard qtClipboard;
     Form1 form(Services {
         fakes.beeper, fakes.dialogs, fakes.launcher, qtClipboard, fakes.clock, fakes.fileWatcher,
-        folder.path() });
+        fakes.applications, folder.path() });
     QVERIFY(form.Form1Load());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -147,7 +147,7 @@ void TestKeyboard::onlyWhatIsInView()
     QCOMPARE(rig.list()->count(), 3);
     QCOMPARE(rig.list()->selectedIndex(), 1);
     QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QStringLiteral("kept"));
-    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("c:\\windows\\system32\\"));
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("/usr/bin/"));
 }
 
 void TestKeyboard::focusPassesToTheButtonThatTakesThePlace()
@@ -245,7 +245,7 @@ void TestKeyboard::editorButtonNames()
     // The boxes are read by their labels, the notice with what copies it.
     QCOMPARE(readName(rig.box(QStringLiteral("TxtShortName"))), QStringLiteral("Short Title:"));
     QCOMPARE(readName(rig.box(QStringLiteral("TxtPath"))),
-        QStringLiteral("Full Path And Exe (Example: c:\\windows\\system32\\calc.exe):"));
+        QStringLiteral("Full Path And Exe (Example: /usr/bin/xcalc):"));
     QAccessibleInterface *notice
         = QAccessible::queryAccessibleInterface(rig.form->findChild<QLabel *>("Label1"));
     QVERIFY(notice->text(QAccessible::Description).contains(QStringLiteral("Double-click")));

@@ -2,7 +2,12 @@
 // what "Button It, Refresh It" writes and captions.
 
 #include "../readonlyfolder.h"
+#include "../smalldisk.h"
 #include "formrig.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -33,7 +38,10 @@ private slots:
     void entriesPastTenHaveNoSlot();
     void slotWithFolderForScratchFileStartsItsCommand();
     void slotsInReadOnlyFolderStartTheirOwnCommands();
-    void moveWithoutRefreshStartsMovedEntry();
+    void moveWithoutRefreshStartsCaptionedEntry_data();
+    void moveWithoutRefreshStartsCaptionedEntry();
+    void failedRefreshLeavesBlankSlots_data();
+    void failedRefreshLeavesBlankSlots();
     void refreshSelectsLastEntry();
     void refreshOfEmptyListBeepsAndLeavesFile();
     void refreshWithReadOnlyListReportsOnce();
@@ -220,28 +228,127 @@ void TestLaunchBar::slotsInReadOnlyFolderStartTheirOwnCommands()
     QCOMPARE(rig.listBytes(), kThree);
 }
 
-void TestLaunchBar::moveWithoutRefreshStartsMovedEntry()
+void TestLaunchBar::moveWithoutRefreshStartsCaptionedEntry_data()
 {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("started");
+    QTest::addColumn<int>("selectedAfter");
+
+    // The list becomes B, A, C while the slots still show A, B, C.
+    QTest::newRow("A moved down, slot 1 still shows A")
+        << 0 << true << 1 << "/usr/bin/alpha" << 1;
+    QTest::newRow("A moved down, slot 2 still shows B")
+        << 0 << true << 2 << "/usr/bin/beta --fast" << 0;
+    QTest::newRow("B moved up, slot 1 still shows A") << 1 << false << 1 << "/usr/bin/alpha" << 1;
+    QTest::newRow("B moved up, slot 3 unmoved") << 1 << false << 3 << "/usr/bin/gamma" << 2;
+}
+
+void TestLaunchBar::moveWithoutRefreshStartsCaptionedEntry()
+{
+    QFETCH(int, selected);
+    QFETCH(bool, down);
+    QFETCH(int, slot);
+    QFETCH(QString, started);
+    QFETCH(int, selectedAfter);
     FormRig rig;
     QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
-    QVERIFY(rig.list()->setSelectedIndex(1));
+    rig.form->Command16Click();
+    QVERIFY(rig.list()->setSelectedIndex(selected));
 
-    rig.form->Command12Click(); // B moves up to the first place
-
+    QTest::mouseClick(rig.button(down ? QStringLiteral("Command13") : QStringLiteral("Command12")),
+        Qt::LeftButton);
+    QCOMPARE(rig.list()->entries(),
+        (QStringList { "B,/usr/bin/beta --fast", "A,/usr/bin/alpha", "C,/usr/bin/gamma" }));
     QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C" }));
-    rig.form->LaunchSlotClick(1);
-    QCOMPARE(rig.startedCommands(), QStringList { "/usr/bin/beta --fast" });
+
+    rig.form->LaunchSlotClick(slot);
+
+    QCOMPARE(rig.startedCommands(), QStringList { started });
+    QCOMPARE(rig.list()->selectedIndex(), selectedAfter);
     QCOMPARE(rig.listBytes(), kThree);
-
-    rig.form->Command15Click();
-
-    QCOMPARE(rig.captions(), slotCaptions({ "B", "A", "C" }));
-    QCOMPARE(rig.listBytes(),
-        QByteArray("B,/usr/bin/beta --fast\r\nA,/usr/bin/alpha\r\nC,/usr/bin/gamma\r\n"));
-    rig.form->LaunchSlotClick(2);
-    QCOMPARE(rig.startedCommands(), (QStringList { "/usr/bin/beta --fast", "/usr/bin/alpha" }));
     QCOMPARE(rig.fakes.beeper.beeps, 0);
+
+    // After a refresh the slots show and start the new order.
+    rig.form->Command15Click();
+    QCOMPARE(rig.captions(), slotCaptions({ "B", "A", "C" }));
+    rig.form->LaunchSlotClick(1);
+    QCOMPARE(rig.startedCommands(), (QStringList { started, "/usr/bin/beta --fast" }));
+    QCOMPARE(rig.list()->selectedIndex(), 0);
+}
+
+namespace {
+
+enum class RefreshFault { FullDiskAtAddIt, ScratchFolderAtStartUp, ReadOnlyFolderAtAddIt };
+
+} // namespace
+
+Q_DECLARE_METATYPE(RefreshFault)
+
+void TestLaunchBar::failedRefreshLeavesBlankSlots_data()
+{
+    QTest::addColumn<RefreshFault>("fault");
+    QTest::addColumn<QString>("reason"); // in the one box that tells of the failure; %1 the scratch file
+    QTest::newRow("full disk at Add It")
+        << RefreshFault::FullDiskAtAddIt << qt_error_string(ENOSPC);
+    QTest::newRow("\"temp\" a folder at start-up")
+        << RefreshFault::ScratchFolderAtStartUp << QStringLiteral("%1");
+    QTest::newRow("folder the user cannot write, at Add It")
+        << RefreshFault::ReadOnlyFolderAtAddIt << qt_error_string(EACCES);
+}
+
+void TestLaunchBar::failedRefreshLeavesBlankSlots()
+{
+    QFETCH(RefreshFault, fault);
+    QFETCH(QString, reason);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    std::optional<SmallDisk> disk;
+    if (fault == RefreshFault::FullDiskAtAddIt) {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small disk needs root");
+        disk.emplace(rig.folder.path(), "size=64k,mode=0755");
+        if (!disk->mounted())
+            QSKIP(qPrintable(u"this machine refuses to mount a tmpfs: "_s + disk->why()));
+    }
+    if (fault == RefreshFault::ScratchFolderAtStartUp)
+        QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("temp")));
+    QVERIFY(rig.startWith(kThree));
+    if (fault != RefreshFault::ScratchFolderAtStartUp) {
+        QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C" }));
+        rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("D"));
+        rig.box(QStringLiteral("TxtPath"))->setText(QStringLiteral("/usr/bin/delta"));
+        if (disk) {
+            QVERIFY(SmallDisk::fill(rig.folder.path()));
+            rig.form->Command11Click();
+        } else {
+            ReadOnlyFolder readOnly(rig.folder.path());
+            QVERIFY(readOnly.active());
+            rig.form->Command11Click();
+        }
+    }
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    reason.replace(QLatin1String("%1"), rig.scratchPath());
+    QVERIFY2(rig.fakes.dialogs.shown.first().text.contains(reason),
+        qPrintable(rig.fakes.dialogs.shown.first().text));
+    QCOMPARE(rig.captions(), slotCaptions({}));
+    for (int slot = 1; slot <= 10; ++slot)
+        QCOMPARE(rig.button(QStringLiteral("Command%1").arg(slot))->accessibleName(),
+            QStringLiteral("Slot %1, empty").arg(slot));
+    QVERIFY(rig.list()->setSelectedIndex(2));
+    const int beeps = rig.fakes.beeper.beeps;
+
+    // Blank slots start nothing, as empty ones do, though the list has entries for them.
+    rig.form->LaunchSlotClick(1);
+    rig.form->LaunchSlotClick(3);
+
+    QCOMPARE(rig.fakes.beeper.beeps - beeps, 2);
+    QCOMPARE(rig.fakes.launcher.started, QStringList());
+    QCOMPARE(rig.list()->selectedIndex(), 2);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.listBytes(), kThree);
 }
 
 void TestLaunchBar::refreshSelectsLastEntry()

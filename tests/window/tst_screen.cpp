@@ -25,10 +25,11 @@ qreal expectedScale()
         : 1.0;
 }
 
-// Twips to screen pixels at the expected scale: 15 twips a pixel at 1x.
-qreal screenPixels(int twips)
+// Twips to screen pixels at the expected scale: 15 twips a pixel at 1x, times the growth of the
+// layout for its fonts, which is the same for every control.
+qreal screenPixels(const Form1 &form, int twips)
 {
-    return twips * expectedScale() / 15.0;
+    return twips * expectedScale() * form.layoutScale() / 15.0;
 }
 
 } // namespace
@@ -60,7 +61,8 @@ void TestScreen::runsAtTheExpectedScale()
     // Twips become the window's own pixels at 96 to the inch, whatever the scale; the screen
     // multiplies those.
     QCOMPARE(rig.form->logicalDpiX(), 96);
-    QCOMPARE(rig.form->pixels(1440), 96);
+    QVERIFY(rig.form->layoutScale() >= 1);
+    QCOMPARE(rig.form->pixels(1440), qRound(96 * rig.form->layoutScale()));
 }
 
 void TestScreen::windowIconSharpAtScale()
@@ -144,8 +146,9 @@ void TestScreen::controlsAtTablePlaces()
     const QRect placed(control->mapTo(client, QPoint(0, 0)), control->size());
     const QRectF onScreen(
         placed.x() * ratio, placed.y() * ratio, placed.width() * ratio, placed.height() * ratio);
-    const QRectF wanted(screenPixels(twips.x()), screenPixels(twips.y()),
-        screenPixels(twips.width()), screenPixels(twips.height()));
+    const Form1 &form = *rig.form;
+    const QRectF wanted(screenPixels(form, twips.x()), screenPixels(form, twips.y()),
+        screenPixels(form, twips.width()), screenPixels(form, twips.height()));
     const auto within = [](qreal got, qreal want) { return qAbs(got - want) <= 1.0; };
     QVERIFY2(within(onScreen.x(), wanted.x()) && within(onScreen.y(), wanted.y())
             && within(onScreen.width(), wanted.width())
@@ -181,9 +184,9 @@ void TestScreen::clientAreaAtTableSize()
         rig.form->Command16Click();
 
     const QSize client = rig.form->centralWidget()->size() * rig.form->devicePixelRatioF();
-    QVERIFY2(qAbs(client.width() - screenPixels(7290)) <= 1.0,
+    QVERIFY2(qAbs(client.width() - screenPixels(*rig.form, 7290)) <= 1.0,
         qPrintable(QString::number(client.width())));
-    QVERIFY2(qAbs(client.height() - screenPixels(heightTwips)) <= 1.0,
+    QVERIFY2(qAbs(client.height() - screenPixels(*rig.form, heightTwips)) <= 1.0,
         qPrintable(QString::number(client.height())));
 }
 

@@ -35,7 +35,7 @@ private slots:
     void secondLineEmpty();
     void readOnlyListFileStopsStartUp();
     void tooLargeListFileStopsStartUpUnread();
-    void refreshFailureAtStartUpIsPassedOver();
+    void refreshFailureAtStartUpIsToldOnce();
     void exitWritesList_data();
     void exitWritesList();
     void exitFromMenuItemSaves();
@@ -213,7 +213,7 @@ void TestStartup::tooLargeListFileStopsStartUpUnread()
     QVERIFY(!QFileInfo::exists(rig.scratchPath()));
 }
 
-void TestStartup::refreshFailureAtStartUpIsPassedOver()
+void TestStartup::refreshFailureAtStartUpIsToldOnce()
 {
     FormRig rig;
     QVERIFY(rig.valid());
@@ -223,7 +223,10 @@ void TestStartup::refreshFailureAtStartUpIsPassedOver()
     QVERIFY(rig.startWith("A,1\r\nB,2"));
 
     QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "B,2" }));
-    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().title, QStringLiteral("Vantrel"));
+    QVERIFY2(rig.fakes.dialogs.shown.first().text.contains(rig.scratchPath()),
+        qPrintable(rig.fakes.dialogs.shown.first().text));
     QCOMPARE(rig.fakes.beeper.beeps, 0);
     QCOMPARE(rig.captions(), slotCaptions({})); // cleared before the refresh stopped
     QCOMPARE(rig.listBytes(), QByteArray("A,1\r\nB,2\r\n")); // saved before the scratch step

@@ -1,0 +1,179 @@
+// A start that fails, through a slot and through "Test It", on the real launcher: one beep, then
+// one "Vantrel" box with the command as typed and the system's reason; nothing else changes.
+
+#include "../noprocessesleft.h"
+#include "formrig.h"
+#include "qtlauncher.h"
+
+#include <cerrno>
+
+using namespace vantrel;
+using namespace vantrel::test;
+
+namespace {
+
+enum class Path { Slot, TestIt };
+
+// A folder of programs that cannot start: a text file without an execute bit, and an
+// executable file that is neither a program nor a script.
+class BadPrograms
+{
+public:
+    BadPrograms()
+    {
+        m_ok = folder.isValid() && write(QStringLiteral("notes.txt"), "echo no\n", 0644)
+            && write(QStringLiteral("garbage"), QByteArray(64, '\x01'), 0755);
+    }
+    bool valid() const { return m_ok; }
+    QString path() const { return folder.path(); }
+
+private:
+    bool write(const QString &name, const QByteArray &bytes, mode_t mode)
+    {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && ::chmod(QFile::encodeName(file.fileName()).constData(), mode) == 0;
+    }
+    QTemporaryDir folder;
+    bool m_ok = false;
+};
+
+void startThrough(Path path, FormRig &rig, const QString &command)
+{
+    if (path == Path::Slot) {
+        rig.form->LaunchSlotClick(1);
+    } else {
+        rig.form->Command16Click();
+        rig.box(QStringLiteral("TxtPath"))->setText(command);
+        rig.form->Command18Click();
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Path)
+
+class TestFailedStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedStartIsExplained_data();
+    void failedStartIsExplained();
+    void outOfProcessesIsTold();
+    void longCommandIsShortenedInTheBoxOnly_data();
+    void longCommandIsShortenedInTheBoxOnly();
+};
+
+void TestFailedStart::failedStartIsExplained_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::addColumn<QString>("command"); // %1 is the folder of bad programs
+    QTest::addColumn<QString>("reason");
+
+    const struct
+    {
+        const char *name;
+        const char *command;
+        int error;
+    } cases[] = {
+        { "missing", "%1/firefx --new-window", ENOENT },
+        { "not on PATH", "vantrel-no-such-program", ENOENT },
+        { "a folder", "%1", EACCES },
+        { "not executable", "%1/notes.txt", EACCES },
+        { "no exec format", "%1/garbage", ENOEXEC },
+    };
+    for (const Path path : { Path::Slot, Path::TestIt }) {
+        for (const auto &bad : cases) {
+            QTest::addRow("%s, %s", path == Path::Slot ? "slot" : "Test It", bad.name)
+                << path << QString::fromLatin1(bad.command) << qt_error_string(bad.error);
+        }
+    }
+}
+
+void TestFailedStart::failedStartIsExplained()
+{
+    QFETCH(Path, path);
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
+    BadPrograms programs;
+    QVERIFY(programs.valid());
+    command.replace(QLatin1String("%1"), programs.path());
+    QtLauncher launcher;
+    FormRig rig(&launcher);
+    QVERIFY(rig.valid());
+    const QByteArray list = "Bad," + command.toUtf8() + "\r\nGood,/usr/bin/true\r\n";
+    QVERIFY(rig.startWith(list));
+    QVERIFY(rig.list()->setSelectedIndex(1));
+    const int selected = path == Path::Slot ? 0 : 1;
+
+    startThrough(path, rig, command);
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QCOMPARE(box.text, QStringLiteral("Cannot start \"%1\": %2.").arg(command, reason));
+    QCOMPARE(box.title, QStringLiteral("Vantrel"));
+    QCOMPARE(box.buttons, Buttons::Ok);
+    QCOMPARE(box.beepsBefore, 1);
+    QCOMPARE(rig.listBytes(), list);
+    QCOMPARE(rig.list()->selectedIndex(), selected);
+    QCOMPARE(rig.captions(), slotCaptions({ "Bad", "Good" }));
+}
+
+void TestFailedStart::outOfProcessesIsTold()
+{
+    if (::geteuid() != 0)
+        QSKIP("taking the processes away needs root");
+    QtLauncher launcher;
+    FormRig rig(&launcher);
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("Good,/usr/bin/true\r\n"));
+    const QByteArray list = rig.listBytes();
+    rig.form->Command16Click();
+    rig.box(QStringLiteral("TxtPath"))->setText(QStringLiteral("/usr/bin/true --twice"));
+
+    {
+        const NoProcessesLeft none;
+        QVERIFY(none.active());
+        rig.form->Command18Click();
+    }
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot start \"/usr/bin/true --twice\": %1.").arg(qt_error_string(EAGAIN)));
+    QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
+    QCOMPARE(rig.listBytes(), list);
+}
+
+void TestFailedStart::longCommandIsShortenedInTheBoxOnly_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::newRow("slot") << Path::Slot;
+    QTest::newRow("Test It") << Path::TestIt;
+}
+
+void TestFailedStart::longCommandIsShortenedInTheBoxOnly()
+{
+    QFETCH(Path, path);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    rig.fakes.launcher.startSucceeds = false;
+    // 40,000 characters, one of them outside the Basic Multilingual Plane where the box cuts.
+    QString command = QStringLiteral("/usr/bin/tool ") + QString(199 - 14, u'a')
+        + QStringLiteral("\U0001F600") + QString(40000 - 201, u'b');
+    QCOMPARE(command.size(), 40000);
+    QVERIFY(rig.startWith("Long," + command.toUtf8() + "\r\n"));
+
+    startThrough(path, rig, command);
+
+    // What is started is never cut.
+    QCOMPARE(rig.fakes.launcher.started, QStringList { command });
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot start \"%1\u2026\": refused by the test.").arg(command.first(199)));
+}
+
+QTEST_MAIN(TestFailedStart)
+#include "tst_failedstart.moc"

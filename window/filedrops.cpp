@@ -1,0 +1,146 @@
+#include "filedrops.h"
+
+#include "appsuggestions.h"
+#include "desktopcommand.h"
+#include "form1.h"
+#include "launchbutton.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+namespace vantrel {
+
+FileDrops::FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services)
+    : QObject(&form)
+    , m_form(form)
+    , m_suggestions(suggestions)
+    , m_beeper(services.beeper)
+    , m_applications(services.applications)
+    , m_clock(services.clock)
+    , m_client(form.centralWidget())
+    , m_list(form.findChild<QWidget *>(QStringLiteral("ListShortcuts")))
+    , m_notice(form.findChild<QWidget *>(QStringLiteral("Label1")))
+    , m_title(form.findChild<QLineEdit *>(QStringLiteral("TxtShortName")))
+    , m_path(form.findChild<QLineEdit *>(QStringLiteral("TxtPath")))
+{
+    // The buttons, the list and the labels take no drops themselves, so theirs reach the area
+    // that holds them; the two boxes take drops of their own.
+    m_client->setAcceptDrops(true);
+    for (QWidget *target : { m_client, static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_path) })
+        target->installEventFilter(this);
+}
+
+std::optional<FileDrops::Dropped> FileDrops::dropped(const QMimeData *data) const
+{
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (path.endsWith(QLatin1String(".desktop"))) {
+        if (std::optional<DesktopApp> app = m_applications.entryAt(path, m_clock.locale()))
+            return Dropped { std::move(app), QString() };
+        return std::nullopt; // not for starting as a program either
+    }
+    const QFileInfo file(path);
+    if (file.isFile() && file.isExecutable())
+        return Dropped { std::nullopt, path };
+    return std::nullopt;
+}
+
+FileDrops::Place FileDrops::placeAt(QWidget *target, QPoint position) const
+{
+    if (target != m_client)
+        return Place::Panel; // one of the two boxes, in view only with the panel
+    QWidget *child = m_client->childAt(position);
+    for (QWidget *control = child; control && control != m_client;
+         control = control->parentWidget()) {
+        if (control == m_list || qobject_cast<LaunchButton *>(control))
+            return Place::OpensPanel;
+    }
+    // The panel is the window's lower part, from the list down.
+    const bool panelInView = !m_list->isHidden();
+    if (panelInView && child != m_notice && position.y() >= m_list->geometry().top())
+        return Place::Panel;
+    return Place::None;
+}
+
+bool FileDrops::takes(QDropEvent *event, QWidget *target) const
+{
+    if (!m_dragged || placeAt(target, event->position().toPoint()) == Place::None)
+        return false;
+    // Never a move: the program that offers the file would delete it afterwards.
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else
+        return false;
+    return true;
+}
+
+bool FileDrops::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!drop->mimeData()->hasUrls())
+        return false; // text for the boxes
+    auto *target = static_cast<QWidget *>(watched);
+    if (type == QEvent::DragEnter) {
+        // Taken whenever the file is of use, wherever it enters: the toolkit sends the moves
+        // that follow only to a target that took the enter. Each move tells the place.
+        m_dragged = dropped(drop->mimeData());
+        if (m_dragged)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    const bool taken = takes(drop, target);
+    if (type == QEvent::DragMove) {
+        // The answer holds for this point only, so that the next one is asked about too.
+        auto *move = static_cast<QDragMoveEvent *>(event);
+        const QRect point(move->position().toPoint(), QSize(1, 1));
+        taken ? move->accept(point) : move->ignore(point);
+        return true;
+    }
+    if (!taken) {
+        drop->ignore();
+        m_dragged.reset();
+        return true;
+    }
+    drop->accept();
+    const Place place = placeAt(target, drop->position().toPoint());
+    const Dropped what = *m_dragged;
+    m_dragged.reset();
+    if (place == Place::OpensPanel && m_list->isHidden())
+        m_form.Command16Click();
+    fill(what);
+    return true;
+}
+
+void FileDrops::fill(const Dropped &what)
+{
+    if (what.app) {
+        m_suggestions.choose(*what.app);
+        return;
+    }
+    const QString command = joinCommandLine({ what.executable });
+    if (command.contains(u'\n') || command.contains(u'\r')) {
+        m_beeper.beep(); // the list keeps one entry a line
+        return;
+    }
+    const QString title
+        = m_title->text().isEmpty() ? withoutLineEnds(QFileInfo(what.executable).fileName()) : QString();
+    if (m_form.refuseComma(title, command))
+        return;
+    if (!title.isEmpty())
+        m_title->setText(title);
+    m_path->setText(command);
+}
+
+} // namespace vantrel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "services.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <optional>
+
+class QDropEvent;
+class QLineEdit;
+class QMimeData;
+class QWidget;
+
+namespace vantrel {
+
+class AppSuggestions;
+class Form1;
+
+// Files dropped onto the window. The desktop entry of an application fills the two boxes as
+// choosing it under Short Title does; any other executable file fills Full Path with its path
+// (quoted where it holds blanks) and an empty Short Title with its file name. A drop is taken
+// on the editor panel, and on a launch button or the list, where it opens the panel when it is
+// collapsed; anything else dropped, and a drop elsewhere, is refused. Text dragged into the two
+// boxes goes in as it always has.
+class FileDrops : public QObject
+{
+    Q_OBJECT
+public:
+    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Place { None, Panel, OpensPanel };
+    struct Dropped
+    {
+        std::optional<DesktopApp> app; // a desktop entry
+        QString executable; // else the path of an executable file
+    };
+
+    std::optional<Dropped> dropped(const QMimeData *data) const;
+    Place placeAt(QWidget *target, QPoint position) const;
+    bool takes(QDropEvent *event, QWidget *target) const;
+    void fill(const Dropped &what);
+
+    Form1 &m_form;
+    AppSuggestions &m_suggestions;
+    Beeper &m_beeper;
+    Applications &m_applications;
+    Clock &m_clock;
+    QWidget *m_client;
+    QWidget *m_list;
+    QWidget *m_notice;
+    QLineEdit *m_title;
+    QLineEdit *m_path;
+    std::optional<Dropped> m_dragged; // what the drag over the window carries, if it is of use
+};
+
+} // namespace vantrel
