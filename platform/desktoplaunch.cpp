@@ -40,11 +40,12 @@ DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QStr
     Ids ids;
     if (X11Startup *x11 = X11Startup::instance()) {
         // The request's own id serves the start it asked for; its launcher announced it.
-        ids.startupId = request.activationId.isEmpty() ? x11->begin(request.title, programPath)
-                                                       : request.activationId;
+        ids.startupId = request.activationId.isEmpty()
+            ? x11->begin(request.title, programPath, request.byRequest)
+            : request.activationId;
     } else if (WaylandActivation *wayland = WaylandActivation::instance()) {
         ids.activationToken = request.activationId.isEmpty()
-            ? wayland->requestToken(inputWindow(), kTokenTimeoutMs)
+            ? wayland->requestToken(inputWindow(), request.byRequest, kTokenTimeoutMs)
             : request.activationId;
     }
     return ids;

@@ -87,7 +87,7 @@ WaylandActivation *WaylandActivation::instance()
     return activation;
 }
 
-QByteArray WaylandActivation::requestToken(QWindow *window, int timeoutMs)
+QByteArray WaylandActivation::requestToken(QWindow *window, bool byRequest, int timeoutMs)
 {
     if (!isActive())
         return {};
@@ -105,7 +105,7 @@ QByteArray WaylandActivation::requestToken(QWindow *window, int timeoutMs)
     auto *seat = static_cast<wl_seat *>(native()->nativeResourceForIntegration("wl_seat"));
     const auto serial
         = uint32_t(reinterpret_cast<quintptr>(native()->nativeResourceForIntegration("serial")));
-    if (seat && serial != 0)
+    if (seat && serial != 0 && !byRequest)
         pending.set_serial(serial, seat);
     if (wl_surface *surface = surfaceOf(window))
         pending.set_surface(surface);

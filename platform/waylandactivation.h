@@ -21,9 +21,10 @@ public:
     static WaylandActivation *instance();
 
     /// A token for the last input event \a window received (its serial, the seat, the
-    /// surface), or empty when the compositor has no such global or gives none within
-    /// \a timeoutMs. Asked on a queue of its own, so that nothing else is handled meanwhile.
-    QByteArray requestToken(QWindow *window, int timeoutMs);
+    /// surface; without the serial and seat when \a byRequest, as no input event asked for it),
+    /// or empty when the compositor has no such global or gives none within \a timeoutMs. Asked
+    /// on a queue of its own, so that nothing else is handled meanwhile.
+    QByteArray requestToken(QWindow *window, bool byRequest, int timeoutMs);
     /// Asks the compositor to activate \a window with \a token.
     void activate(QWindow *window, const QByteArray &token);
 
