@@ -1,7 +1,7 @@
 #include "desktoplaunch.h"
 
 #include "appscope.h"
-#include "waylandactivation.h"
+#include "waylandtokens.h"
 #include "x11startup.h"
 
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ QWindow *inputWindow()
 void DesktopLaunch::watchInput()
 {
     if (!X11Startup::instance())
-        WaylandActivation::instance();
+        WaylandTokens::instance();
 }
 
 DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QString &programPath)
@@ -43,7 +43,7 @@ DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QStr
         ids.startupId = request.activationId.isEmpty()
             ? x11->begin(request.title, programPath, request.byRequest)
             : request.activationId;
-    } else if (WaylandActivation *wayland = WaylandActivation::instance()) {
+    } else if (WaylandTokens *wayland = WaylandTokens::instance()) {
         ids.activationToken = request.activationId.isEmpty()
             ? wayland->requestToken(inputWindow(), request.byRequest, kTokenTimeoutMs)
             : request.activationId;

@@ -77,16 +77,6 @@ WaylandActivation::WaylandActivation()
     initialize();
 }
 
-WaylandActivation *WaylandActivation::instance()
-{
-    static WaylandActivation *const activation = []() -> WaylandActivation * {
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            return nullptr;
-        return new WaylandActivation;
-    }();
-    return activation;
-}
-
 QByteArray WaylandActivation::requestToken(QWindow *window, bool byRequest, int timeoutMs)
 {
     if (!isActive())
@@ -133,3 +123,9 @@ void WaylandActivation::activate(QWindow *window, const QByteArray &token)
 }
 
 } // namespace vantrel
+
+extern "C" Q_DECL_EXPORT vantrel::WaylandTokens *vantrelWaylandTokens()
+{
+    static vantrel::WaylandActivation *const activation = new vantrel::WaylandActivation;
+    return activation;
+}
