@@ -71,8 +71,9 @@ QString helpText()
         "              or else by opening the window first\n"
         "  --help      shows this text\n"
         "\n"
-        "Ends with 0 when done, 1 when the program folder cannot be used or the open window\n"
-        "does not answer, 2 when the arguments are wrong.\n");
+        "Ends with 0 when done; 1 when Vantrel cannot start (its folder or its list cannot be\n"
+        "used, or the window open for the list does not answer), after saying why; 2 when the\n"
+        "arguments are wrong.\n");
 }
 
 } // namespace vantrel

@@ -163,16 +163,25 @@ QtSingleInstance::~QtSingleInstance()
         pending.notifier.reset();
         ::close(pending.fd);
     }
-    m_notifier.reset();
+    release();
+    if (m_runtimeFolder >= 0)
+        ::close(m_runtimeFolder);
+}
+
+void QtSingleInstance::release()
+{
     // Removed while the lock is still held, so that it is never another holder's socket.
     if (!m_socketFile.isEmpty())
         ::unlinkat(m_runtimeFolder, m_socketFile.constData(), 0);
-    if (m_listening >= 0)
-        ::close(m_listening);
+    m_socketFile.clear();
+    for (Listener &listener : m_listeners) {
+        listener.notifier.reset();
+        ::close(listener.fd);
+    }
+    m_listeners.clear();
     if (m_lock >= 0)
         ::close(m_lock);
-    if (m_runtimeFolder >= 0)
-        ::close(m_runtimeFolder);
+    m_lock = -1;
 }
 
 QByteArray QtSingleInstance::keyOf(const ProgramFolder &folder)
@@ -190,14 +199,19 @@ SingleInstance::Claim QtSingleInstance::claim(
     const ProgramFolder &folder, const InstanceRequest &request)
 {
     m_holder = 0;
-    const Claim claimed = claimInRuntimeFolder(keyOf(folder), request);
-    if (m_runtimeFolder >= 0 || claimed != Claim::Holding)
-        return claimed;
-    return claimAbstract(abstractName(folder), request);
+    const Claim inRuntimeFolder = claimInRuntimeFolder(keyOf(folder), request);
+    if (inRuntimeFolder != Claim::Holding)
+        return inRuntimeFolder;
+    // The abstract name as well, held beside the runtime folder's claim: a start without the
+    // runtime folder (a shell that lacks it) finds the list there, and a start of that kind
+    // that came first is asked instead.
+    const Claim abstract = claimAbstract(abstractName(folder), request);
+    if (abstract != Claim::Holding)
+        release();
+    return abstract;
 }
 
-// Holding with m_runtimeFolder still -1 when the folder cannot be used: the caller then tries
-// the abstract name.
+// Holding, without a claim, when the runtime folder cannot be used.
 SingleInstance::Claim QtSingleInstance::claimInRuntimeFolder(
     const QByteArray &key, const InstanceRequest &request)
 {
@@ -308,16 +322,22 @@ void QtSingleInstance::onRequest(std::function<void(const InstanceRequest &)> ha
 
 void QtSingleInstance::listenOn(int fd)
 {
-    m_listening = fd;
-    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-        [this] { acceptRequests(); });
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+        [this, fd] { acceptRequests(fd); });
+    m_listeners.push_back({ fd, std::move(notifier) });
 }
 
-void QtSingleInstance::acceptRequests()
+void QtSingleInstance::setListening(bool listening)
+{
+    for (Listener &listener : m_listeners)
+        listener.notifier->setEnabled(listening);
+}
+
+void QtSingleInstance::acceptRequests(int listening)
 {
     while (m_pending.size() < size_t(kMaxPending)) {
-        const int fd = ::accept4(m_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return; // none waiting, or none to be had now
         if (!peerIsThisUser(fd)) {
@@ -329,7 +349,7 @@ void QtSingleInstance::acceptRequests()
             [this, fd] { readRequest(fd); });
         m_pending.push_back({ fd, std::move(notifier), {} });
     }
-    m_notifier->setEnabled(false); // until a pending request is done
+    setListening(false); // until a pending request is done
 }
 
 void QtSingleInstance::drop(int fd)
@@ -341,8 +361,7 @@ void QtSingleInstance::drop(int fd)
     // Deleted here, though it may be the sender of this call: QSocketNotifier checks for that.
     m_pending.erase(pending);
     ::close(fd);
-    if (m_notifier)
-        m_notifier->setEnabled(true);
+    setListening(true);
 }
 
 // One request a connection: one line, answered as soon as it is whole. Anything else (more
@@ -371,10 +390,11 @@ void QtSingleInstance::readRequest(int fd)
         = end == received.size() - 1 ? decodeRequest(received) : std::nullopt;
     // Taken only when the answer reaches the start that asked: one that gave up waiting (this
     // window was stopped, say) has told its user so, and what it asked is not done behind it.
-    const bool answered = request
+    // Without a handler nothing would be done, so nothing is answered either.
+    const bool answered = request && m_handler
         && ::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL) == ssize_t(sizeof kAnswer - 1);
     drop(fd);
-    if (answered && m_handler)
+    if (answered)
         m_handler(*request);
 }
 

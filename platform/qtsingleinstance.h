@@ -16,10 +16,11 @@ namespace vantrel {
 // folder names the same list. Where the user's runtime folder ($XDG_RUNTIME_DIR, the user's own
 // and closed to everyone else) is at hand, the claim is an flock on a file there, which the
 // kernel releases when the process ends however it ends, and requests come through a socket
-// file beside it: no other user can create either. Without that folder the socket has a name in
-// Linux's abstract namespace, which anyone could bind: there each end checks that the other is
-// this user's process. Plain sockets under Qt's event loop: Qt's own local sockets would load
-// its network library, and with it a dozen others, at every start.
+// file beside it: no other user can create either. A second socket has a name in Linux's
+// abstract namespace, so that starts without that folder find the same list; as anyone could
+// bind that name, each end checks that the other is this user's process, and another user's
+// squat on it is passed over. Plain sockets under Qt's event loop: Qt's own local sockets would
+// load its network library, and with it a dozen others, at every start.
 class QtSingleInstance : public SingleInstance
 {
 public:
@@ -40,6 +41,11 @@ public:
     static constexpr int kAnswerMs = 2000;
 
 private:
+    struct Listener
+    {
+        int fd;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
     struct Pending
     {
         int fd;
@@ -48,8 +54,10 @@ private:
     };
     Claim claimInRuntimeFolder(const QByteArray &key, const InstanceRequest &request);
     Claim claimAbstract(const QByteArray &name, const InstanceRequest &request);
+    void release();
     void listenOn(int fd);
-    void acceptRequests();
+    void setListening(bool listening);
+    void acceptRequests(int listening);
     void readRequest(int fd);
     void drop(int fd);
 
@@ -57,9 +65,8 @@ private:
     int m_runtimeFolder = -1; // held open while the socket file there is this process's
     int m_lock = -1;
     QByteArray m_socketFile; // the socket's name in the runtime folder, while held
-    int m_listening = -1;
+    std::vector<Listener> m_listeners; // the runtime folder's socket, the abstract name's
     pid_t m_holder = 0; // the process that did not answer, when known
-    std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<Pending> m_pending;
     std::function<void(const InstanceRequest &)> m_handler;
 };

@@ -29,6 +29,7 @@ public:
     /// After a NoAnswer claim, the text that tells the user so.
     virtual QString noAnswerText() const = 0;
     /// Calls \a handler, on the window's thread, for each request a later start hands over.
+    /// Until a handler is set, requests are not answered: the later start tells its user so.
     virtual void onRequest(std::function<void(const InstanceRequest &)> handler) = 0;
 };
 

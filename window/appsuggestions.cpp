@@ -35,6 +35,14 @@ int matchRank(const QString &name, const QString &typed)
 
 } // namespace
 
+QString withoutLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
 // The offered applications, as rows of the drop-down list.
 class AppMatches : public QAbstractListModel
 {
@@ -113,8 +121,14 @@ AppSuggestions::AppSuggestions(Form1 &form, const Services &services)
     , m_title(form.findChild<QLineEdit *>(QStringLiteral("TxtShortName")))
     , m_path(form.findChild<QLineEdit *>(QStringLiteral("TxtPath")))
     , m_matches(new AppMatches(this))
-    , m_completer(new QCompleter(m_matches, this))
 {
+    connect(m_title, &QLineEdit::textEdited, this, &AppSuggestions::offer);
+}
+
+// Made when the panel first opens, not at start-up.
+void AppSuggestions::makeDropDown()
+{
+    m_completer = new QCompleter(m_matches, this);
     // The rows are the matches already, in their order; the box's text is left as typed until
     // one is chosen.
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
@@ -122,7 +136,6 @@ AppSuggestions::AppSuggestions(Form1 &form, const Services &services)
     m_completer->setWidget(m_title);
     m_completer->popup()->setObjectName(QStringLiteral("ApplicationList"));
     m_completer->popup()->setAccessibleName(QStringLiteral("Installed applications"));
-    connect(m_title, &QLineEdit::textEdited, this, &AppSuggestions::offer);
     connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
         [this](const QModelIndex &index) {
             const int row = index.data(kAppRole).toInt();
@@ -141,6 +154,7 @@ void AppSuggestions::panelOpened()
 {
     if (m_ready || m_reader)
         return;
+    makeDropDown();
     auto read = std::make_shared<QList<DesktopApp>>();
     m_reader.reset(QThread::create(
         [read, &applications = m_applications, locale = m_clock.locale()] {
@@ -157,6 +171,8 @@ void AppSuggestions::panelOpened()
 void AppSuggestions::take(QList<DesktopApp> apps)
 {
     m_apps = std::move(apps);
+    for (DesktopApp &app : m_apps)
+        app.name = withoutLineEnds(app.name); // shown on one line, as it would be filled in
     m_ready = true;
     // What was typed while they were read is answered now.
     if (m_title->hasFocus() && !m_title->text().isEmpty())
@@ -166,6 +182,8 @@ void AppSuggestions::take(QList<DesktopApp> apps)
 
 void AppSuggestions::offer(const QString &text)
 {
+    if (!m_completer)
+        return; // the panel has not been open yet
     const QString typed = text.trimmed();
     QList<std::pair<int, const DesktopApp *>> ranked;
     if (!typed.isEmpty()) {
@@ -203,10 +221,12 @@ bool AppSuggestions::choose(const DesktopApp &app)
         m_beeper.beep();
         return false;
     }
-    if (m_form.refuseComma(app.name, command))
+    const QString name = withoutLineEnds(app.name);
+    if (m_form.refuseComma(name, command))
         return false;
-    m_completer->popup()->hide();
-    m_title->setText(app.name);
+    if (m_completer)
+        m_completer->popup()->hide();
+    m_title->setText(name);
     m_path->setText(command);
     return true;
 }

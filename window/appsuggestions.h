@@ -15,6 +15,10 @@ namespace vantrel {
 class AppMatches;
 class Form1;
 
+/// \a text with each line end as a blank, as the two boxes take typed text: a list entry holds
+/// no line end.
+QString withoutLineEnds(QString text);
+
 // The installed applications offered under Short Title while the user types: those whose name
 // holds the typed text, best matches first, each with its icon from the icon theme. Up and Down
 // move in the list, Return or a click chooses, Escape closes it and keeps the text. Choosing
@@ -32,6 +36,8 @@ public:
     void panelOpened();
     /// Whether the applications have been read.
     bool ready() const { return m_ready; }
+    /// How many applications were read.
+    qsizetype applicationCount() const { return m_apps.size(); }
 
     /// Fills the two boxes as choosing \a app does. Refuses, with Add It's beep and reason, a
     /// name or command line holding a comma, and beeps at an entry no list line can start.
@@ -43,6 +49,7 @@ signals:
     void applicationsRead();
 
 private:
+    void makeDropDown();
     void offer(const QString &typed);
     void take(QList<DesktopApp> apps);
 
@@ -53,7 +60,7 @@ private:
     QLineEdit *m_title;
     QLineEdit *m_path;
     AppMatches *m_matches;
-    QCompleter *m_completer;
+    QCompleter *m_completer = nullptr;
     QList<DesktopApp> m_apps;
     std::unique_ptr<QThread> m_reader;
     bool m_ready = false;

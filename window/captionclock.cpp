@@ -94,4 +94,16 @@ QString captionText(
         + QStringLiteral("    Week Number: ") + QString::number(WeekNumber(forWeek.date()));
 }
 
+QStringList sampleCaptions(const QLocale &locale)
+{
+    QStringList captions;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 22; day < 29; ++day) {
+            const QDateTime moment(QDate(2027, month, day), QTime(23, 58, 58));
+            captions.append(captionText(moment, moment.date(), moment, locale));
+        }
+    }
+    return captions;
+}
+
 } // namespace vantrel

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace vantrel {
 
@@ -35,5 +36,9 @@ QString generalDateTime(const QDateTime &moment, const QLocale &locale);
 /// the three readings a tick takes in turn.
 QString captionText(const QDateTime &forWeek, QDate forDayName, const QDateTime &forDateTime,
     const QLocale &locale);
+
+/// Captions as the clock shows them in \a locale, one for each day of the week in each month
+/// late in the day, among which is the widest the caption gets.
+QStringList sampleCaptions(const QLocale &locale);
 
 } // namespace vantrel

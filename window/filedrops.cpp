@@ -135,7 +135,7 @@ void FileDrops::fill(const Dropped &what)
         return;
     }
     const QString title
-        = m_title->text().isEmpty() ? QFileInfo(what.executable).fileName() : QString();
+        = m_title->text().isEmpty() ? withoutLineEnds(QFileInfo(what.executable).fileName()) : QString();
     if (m_form.refuseComma(title, command))
         return;
     if (!title.isEmpty())

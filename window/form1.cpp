@@ -342,6 +342,14 @@ void Form1::fitLayoutToFonts()
     for (const auto &[control, twips] : m_places)
         growth = std::max(growth,
             growthToFit(*control, QSize(designed(twips.width()), designed(twips.height()))));
+    // The caption clock shows whole in a title bar of the window's own, which is as wide as the
+    // window; a window manager's title bar has a font of its own.
+    if (m_titleBar) {
+        int widest = 0;
+        for (const QString &caption : sampleCaptions(m_services.clock.locale()))
+            widest = std::max(widest, m_titleBar->widthFor(caption));
+        growth = std::max(growth, qreal(widest) / designed(kClientWidth));
+    }
     m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
     for (const auto &[control, twips] : m_places)
         control->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
@@ -387,9 +395,17 @@ void Form1::takeOverTitleBar()
 {
     if (m_titleBar)
         return;
-    m_titleBar = replaceToolkitTitleBar(*this);
+    if (removeToolkitTitleBar(*this))
+        showOwnTitleBar();
+}
+
+void Form1::showOwnTitleBar()
+{
     if (m_titleBar)
-        applyWindowSize();
+        return;
+    m_titleBar = new TitleBar(this);
+    m_titleBar->show();
+    fitLayoutToFonts();
 }
 
 void Form1::showCentred()

@@ -61,6 +61,8 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
+    /// Draws the window's title bar itself, above the menu bar: where the toolkit would draw one.
+    void showOwnTitleBar();
     /// Brings the window to the front and gives it the focus: another start asked for it, with
     /// its own startup id or activation token (or none) in \a activationId.
     void comeForward(const QByteArray &activationId);

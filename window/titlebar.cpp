@@ -2,12 +2,25 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHoverEvent>
 #include <QMouseEvent>
-#include <QStyleOptionTitleBar>
-#include <QStylePainter>
+#include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace vantrel {
+
+namespace {
+
+// The space above and below the caption's line, and around the icon: a third of the line, so
+// that it grows with the font.
+qreal padding(const QFontMetrics &metrics)
+{
+    return metrics.height() / 3.0;
+}
+
+} // namespace
 
 TitleBar::TitleBar(QWidget *window)
     : QWidget(window)
@@ -18,56 +31,86 @@ TitleBar::TitleBar(QWidget *window)
     window->installEventFilter(this); // a new caption, icon or activation repaints the bar
 }
 
-QSize TitleBar::sizeHint() const
+QFont TitleBar::captionFont() const
 {
-    const QStyleOptionTitleBar bar = option();
-    return QSize(
-        parentWidget()->width(), style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this));
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
 }
 
-QStyleOptionTitleBar TitleBar::option() const
+int TitleBar::barHeight() const
 {
-    const QWidget *window = parentWidget();
-    QStyleOptionTitleBar bar;
-    bar.initFrom(this);
-    bar.rect = rect();
-    bar.text = window->windowTitle();
-    bar.icon = window->windowIcon();
-    // The window's own buttons: no maximise, as the window has a fixed size.
-    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-    bar.subControls = QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarSysMenu
-        | QStyle::SC_TitleBarMinButton | QStyle::SC_TitleBarCloseButton;
-    if (window->isActiveWindow()) {
-        bar.state |= QStyle::State_Active;
-        bar.titleBarState = QStyle::State_Active;
-        bar.palette.setCurrentColorGroup(QPalette::Active);
-    } else {
-        bar.state &= ~QStyle::State_Active;
-        bar.titleBarState = Qt::WindowNoState;
-        bar.palette.setCurrentColorGroup(QPalette::Inactive);
-    }
-    if (m_pressed != QStyle::SC_None) {
-        bar.activeSubControls = m_pressed;
-        bar.state |= QStyle::State_Sunken;
-    }
-    return bar;
+    const QFontMetrics metrics(captionFont());
+    return metrics.height() + qRound(2 * padding(metrics));
+}
+
+QSize TitleBar::sizeHint() const
+{
+    return QSize(parentWidget()->width(), barHeight());
+}
+
+QColor TitleBar::markColour() const
+{
+    return parentWidget()->isActiveWindow()
+        ? palette().color(QPalette::Active, QPalette::WindowText)
+        : palette().color(QPalette::Disabled, QPalette::WindowText);
+}
+
+// Minimise and Close, squares of the bar's height at its right end.
+QRect TitleBar::buttonRect(QStyle::SubControl button) const
+{
+    const int side = height();
+    const int fromRight = button == QStyle::SC_TitleBarCloseButton ? 1 : 2;
+    return QRect(width() - fromRight * side, 0, side, side);
+}
+
+QRect TitleBar::iconRect() const
+{
+    const int inset = qRound(padding(QFontMetrics(captionFont())));
+    const int side = std::max(0, height() - 2 * inset);
+    return QRect(inset, inset, side, side);
+}
+
+int TitleBar::widthFor(const QString &caption) const
+{
+    const QFontMetrics metrics(captionFont());
+    // Centred in the bar, the caption keeps as much room on its left as the buttons take on
+    // the right, and a padding more on each side.
+    const int sides = 2 * barHeight() + qRound(padding(metrics));
+    return metrics.horizontalAdvance(caption) + 2 * sides;
 }
 
 QStyle::SubControl TitleBar::controlAt(const QPoint &point) const
 {
     if (!rect().contains(point))
         return QStyle::SC_None;
-    const QStyleOptionTitleBar bar = option();
-    const QStyle::SubControl hit
-        = style()->hitTestComplexControl(QStyle::CC_TitleBar, &bar, point, this);
-    switch (hit) {
-    case QStyle::SC_TitleBarMinButton:
-    case QStyle::SC_TitleBarCloseButton:
-        return hit;
-    default:
-        return QStyle::SC_TitleBarLabel; // the caption, the icon and the space between
+    for (const QStyle::SubControl button :
+        { QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarCloseButton }) {
+        if (buttonRect(button).contains(point))
+            return button;
     }
+    return QStyle::SC_TitleBarLabel; // the caption, the icon and the space between
+}
+
+bool TitleBar::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave: {
+        const QStyle::SubControl hovered = event->type() == QEvent::HoverLeave
+            ? QStyle::SC_None
+            : controlAt(static_cast<QHoverEvent *>(event)->position().toPoint());
+        if (hovered != m_hovered) {
+            m_hovered = hovered;
+            update();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 bool TitleBar::eventFilter(QObject *watched, QEvent *event)
@@ -84,11 +127,59 @@ bool TitleBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TitleBar::paintButton(QPainter &painter, QStyle::SubControl button) const
+{
+    const QRect area = buttonRect(button);
+    const QPalette::ColorGroup group
+        = parentWidget()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    if (m_pressed == button || m_hovered == button) {
+        const QRect spot = area.adjusted(area.width() / 6, area.height() / 6, -area.width() / 6,
+            -area.height() / 6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(group, m_pressed == button ? QPalette::Mid : QPalette::Midlight));
+        painter.drawEllipse(spot);
+    }
+    // The marks take a third of the button, in strokes as thick as the caption's.
+    const qreal half = area.width() / 6.0;
+    const QPointF centre = QRectF(area).center();
+    QPen pen(markColour(), std::max(1.0, QFontMetricsF(captionFont()).lineWidth() * 1.5));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    if (button == QStyle::SC_TitleBarMinButton) {
+        painter.drawLine(centre + QPointF(-half, half), centre + QPointF(half, half));
+    } else {
+        painter.drawLine(centre + QPointF(-half, -half), centre + QPointF(half, half));
+        painter.drawLine(centre + QPointF(-half, half), centre + QPointF(half, -half));
+    }
+}
+
 void TitleBar::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
-    const QStyleOptionTitleBar bar = option();
-    painter.drawComplexControl(QStyle::CC_TitleBar, bar);
+    const QWidget *window = parentWidget();
+    const QPalette::ColorGroup group
+        = window->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    QPainter painter(this);
+    // Square corners, filled to the edge: nothing of what lies behind shows through.
+    painter.fillRect(rect(), palette().color(group, QPalette::Window));
+    window->windowIcon().paint(&painter, iconRect());
+
+    const QFontMetrics metrics(captionFont());
+    const int reserve = width() - buttonRect(QStyle::SC_TitleBarMinButton).left();
+    // Centred in the whole bar where that leaves it clear of the icon and the buttons, else
+    // centred in the room between them.
+    QRect room = rect().adjusted(reserve, 0, -reserve, 0);
+    const QString caption = window->windowTitle();
+    if (metrics.horizontalAdvance(caption) > room.width())
+        room = QRect(iconRect().right() + 1, 0, buttonRect(QStyle::SC_TitleBarMinButton).left()
+                - iconRect().right() - 1, height());
+    painter.setFont(captionFont());
+    painter.setPen(markColour());
+    painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine,
+        metrics.elidedText(caption, Qt::ElideRight, room.width()));
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintButton(painter, QStyle::SC_TitleBarMinButton);
+    paintButton(painter, QStyle::SC_TitleBarCloseButton);
 }
 
 void TitleBar::mousePressEvent(QMouseEvent *event)
@@ -121,20 +212,18 @@ void TitleBar::mouseReleaseEvent(QMouseEvent *event)
         window()->close();
 }
 
-TitleBar *replaceToolkitTitleBar(QWidget &window)
+bool removeToolkitTitleBar(QWidget &window)
 {
     // Qt draws a title bar itself only on Wayland, where the compositor leaves decorations to
     // the program; the window's frame margins tell whether it does. A frameless window keeps
     // the compositor from decorating it as well.
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return nullptr;
+        return false;
     QWindow *handle = window.windowHandle();
     if (!handle || !handle->isVisible() || handle->frameMargins().top() <= 0)
-        return nullptr;
+        return false;
     handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
-    auto *bar = new TitleBar(&window);
-    bar->show();
-    return bar;
+    return true;
 }
 
 } // namespace vantrel

@@ -45,12 +45,17 @@ private slots:
     void laterStartHandsOverItsRequest();
     void sameListByAnotherPath_data();
     void sameListByAnotherPath();
+    void startsWithAndWithoutRuntimeFolderMeet_data();
+    void startsWithAndWithoutRuntimeFolderMeet();
+    void runtimeFolderDeeperThanASocketAddress();
     void otherFolderClaimedBeside_data();
     void otherFolderClaimedBeside();
     void claimEndsWithHolder_data();
     void claimEndsWithHolder();
     void stoppedHolderIsToldAsNoAnswer_data();
     void stoppedHolderIsToldAsNoAnswer();
+    void holderWithoutHandlerDoesNotAnswer_data();
+    void holderWithoutHandlerDoesNotAnswer();
     void anotherUsersSquat_data();
     void anotherUsersSquat();
     void anotherUsersRequestIsRefused_data();
@@ -129,17 +134,21 @@ struct CountingHolder
     int taken = 0;
 };
 
-// Where a holder of \a folder's list listens.
+// Where a holder of \a folder's list listens; a \a length of 0 when the runtime folder's path is
+// too long for a socket address.
 sockaddr_un addressOf(const ProgramFolder &folder, const QByteArray &runtime, socklen_t *length)
 {
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
+    *length = 0;
     if (runtime.isEmpty()) {
         const QByteArray name = QtSingleInstance::abstractName(folder);
         std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
         *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
     } else {
         const QByteArray path = runtime + '/' + QtSingleInstance::keyOf(folder) + ".socket";
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return address;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         *length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(path.size()) + 1);
     }
@@ -314,6 +323,50 @@ void TestSingleInstance::sameListByAnotherPath()
     QCOMPARE(first.taken, 1);
 }
 
+// A start from a shell without the runtime folder and one with it reach the same window,
+// whichever came first.
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet_data()
+{
+    QTest::addColumn<bool>("firstHasIt");
+    QTest::newRow("first with the runtime folder") << true;
+    QTest::newRow("first without it") << false;
+}
+
+void TestSingleInstance::startsWithAndWithoutRuntimeFolderMeet()
+{
+    QFETCH(bool, firstHasIt);
+    Runtime where(true);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    CountingHolder first(firstHasIt ? where.path() : QByteArray());
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, firstHasIt ? QByteArray() : where.path()),
+        SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 1);
+    // The start that found the window holds nothing: the next one finds the window again.
+    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 2);
+}
+
+// A socket address holds about a hundred bytes of path: a deeper runtime folder still works.
+void TestSingleInstance::runtimeFolderDeeperThanASocketAddress()
+{
+    Runtime where(true);
+    const QString deep = where.folder.filePath(QString(60, u'r') + u'/' + QString(60, u'r'));
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ExeOwner));
+    const QByteArray runtime = QFile::encodeName(deep);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    CountingHolder first(runtime);
+    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, runtime), SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 1);
+    const QString key = QString::fromLatin1(QtSingleInstance::keyOf(folder));
+    QCOMPARE(entriesOf(deep), QStringList({ key + u".lock"_s, key + u".socket"_s }));
+}
+
 void TestSingleInstance::otherFolderClaimedBeside_data()
 {
     QTest::addColumn<bool>("runtime");
@@ -391,6 +444,7 @@ void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
     // nor ends as if heard: here its queue of connections is full first.
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
+    QVERIFY(length > 0);
     std::vector<int> queued;
     for (int i = 0; i < 1000; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -416,6 +470,30 @@ void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
     holder->waitForFinished(5000);
 }
 
+// A window still starting up (its handler not set yet) does nothing with a request, so it does
+// not answer one either.
+void TestSingleInstance::holderWithoutHandlerDoesNotAnswer_data()
+{
+    QTest::addColumn<bool>("runtime");
+    addModeRows("starting up", [](QTestData &) { });
+}
+
+void TestSingleInstance::holderWithoutHandlerDoesNotAnswer()
+{
+    QFETCH(bool, runtime);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    QtSingleInstance first(where.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(folder, where.path(), { 1, {} }), SingleInstance::Claim::NoAnswer);
+
+    std::vector<InstanceRequest> taken;
+    first.onRequest([&taken](const InstanceRequest &request) { taken.push_back(request); });
+    QCOMPARE(laterStart(folder, where.path(), { 3, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(taken, std::vector<InstanceRequest>({ InstanceRequest { 3, {} } }));
+}
+
 void TestSingleInstance::anotherUsersSquat_data()
 {
     QTest::addColumn<bool>("runtime");
@@ -437,9 +515,10 @@ void TestSingleInstance::anotherUsersSquat()
     const ProgramFolder folder = folderAt(program.path());
     socklen_t length = 0;
     const sockaddr_un abstract = addressOf(folder, {}, &length);
+    QVERIFY(length > 0);
     const Stranger squatter = asNobody(abstract, length, {});
-    QtSingleInstance first(where.path());
-    const SingleInstance::Claim claimed = first.claim(folder, {});
+    CountingHolder first(where.path());
+    const SingleInstance::Claim claimed = first.instance.claim(folder, {});
     const SingleInstance::Claim laterClaim = laterStart(folder, where.path());
     end(squatter);
     QCOMPARE(squatter.did, 'b');
@@ -473,6 +552,7 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
 
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
+    QVERIFY(length > 0);
     const Stranger stranger
         = whileHandlingEvents([&] { return asNobody(address, length, request); });
     int status = -1;
@@ -525,6 +605,7 @@ void TestSingleInstance::malformedRequestIsDropped()
 
     socklen_t length = 0;
     const sockaddr_un address = addressOf(folder, where.path(), &length);
+    QVERIFY(length > 0);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
     // Sent a piece at a time, as the holder reads it; it may close before all of it is in.

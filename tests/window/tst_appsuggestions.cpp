@@ -157,7 +157,8 @@ private slots:
     void namesInTheCaptionsLanguage();
     void iconFromTheTheme();
     void keysMoveAndChoose();
-    void escapeKeepsWhatWasTyped();
+    void closedWithoutChoosing_data();
+    void closedWithoutChoosing();
     void typingOnKeepsTheListOpen();
     void clickChooses();
     void choosingFillsAndStarts_data();
@@ -267,20 +268,31 @@ void TestAppSuggestions::keysMoveAndChoose()
     QVERIFY(rig.title()->hasFocus());
 }
 
-void TestAppSuggestions::escapeKeepsWhatWasTyped()
+void TestAppSuggestions::closedWithoutChoosing_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // where the focus is afterwards
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "TxtShortName";
+    QTest::newRow("Tab moves on") << int(Qt::Key_Tab) << "TxtPath";
+}
+
+void TestAppSuggestions::closedWithoutChoosing()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focus);
     Rig rig;
     QVERIFY(rig.open());
     rig.type(QStringLiteral("fi"));
     rig.key(Qt::Key_Down);
-    rig.key(Qt::Key_Escape);
+    rig.key(Qt::Key(key));
     QVERIFY(!rig.popup()->isVisible());
-    QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
-    QCOMPARE(rig.path()->text(), rig.initialPath);
-    // Return in the box presses nothing and chooses nothing.
-    rig.key(Qt::Key_Return);
-    QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
-    QCOMPARE(rig.path()->text(), rig.initialPath);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    // What was typed is kept, and Return in a box then presses and chooses nothing.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
+        QCOMPARE(rig.path()->text(), rig.initialPath);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
 }
 
 void TestAppSuggestions::typingOnKeepsTheListOpen()
@@ -353,6 +365,8 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     QTest::newRow("the user's entry") << "shadowed" << "Shadowed User Editor"
                                       << "argvprobe --user" << ""
                                       << QStringList { "argvprobe", "--user" };
+    QTest::newRow("a line end in the name") << "lines" << "Two Lines" << "argvprobe --lines" << ""
+                                            << QStringList { "argvprobe", "--lines" };
     QTest::newRow("in a subfolder") << "nested" << "Nested Tool" << "argvprobe --nested" << ""
                                     << QStringList { "argvprobe", "--nested" };
 }

@@ -1,10 +1,13 @@
 // The layout with the desktop's fonts: for each font the window may be given, every control's
 // text fits its control in the control's own font, the launch buttons keep two caption lines,
-// the notice fits its box, and the layout never shrinks below its design size.
+// the notice fits its box, the caption clock shows whole and centred in a title bar of the
+// window's own, and the layout never shrinks below its design size.
 
+#include "captionclock.h"
 #include "formrig.h"
 #include "launchbutton.h"
 #include "noticelabel.h"
+#include "titlebar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,6 +71,29 @@ QString overflow(const QWidget &control)
     return QString();
 }
 
+// Where the caption's ink lies in \a bar, which has no icon: the columns left of the buttons
+// that differ from the bar's background.
+QPair<int, int> captionInk(TitleBar &bar)
+{
+    const QImage image = bar.grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    int buttons = 0;
+    while (buttons < bar.width()
+        && bar.controlAt(QPoint(buttons, bar.height() / 2)) == QStyle::SC_TitleBarLabel)
+        ++buttons;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < buttons; ++x) {
+            if (image.pixelColor(x, y) != background) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    return { left, right };
+}
+
 } // namespace
 
 class TestFonts : public QObject
@@ -124,6 +150,31 @@ void TestFonts::everyTextFits()
         const qreal notice = rig.form->findChild<NoticeLabel *>(u"Label1"_s)->font().pointSizeF();
         QVERIFY2(notice <= 8.25 * rig.form->layoutScale() && notice > 7.25 * rig.form->layoutScale(),
             qPrintable(QString::number(notice)));
+
+        // The widest caption the clock shows, whole and centred in the window's own title bar.
+        rig.form->setWindowIcon(QIcon());
+        rig.form->showOwnTitleBar();
+        auto *bar = rig.form->findChild<TitleBar *>();
+        QVERIFY(bar);
+        QFont bold = bar->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        QString widest;
+        for (const QString &caption : sampleCaptions(rig.fakes.clock.locale()))
+            if (metrics.horizontalAdvance(caption) > metrics.horizontalAdvance(widest))
+                widest = caption;
+        rig.form->setWindowTitle(widest);
+        QCOMPARE(bar->width(), rig.form->width());
+        const auto [left, right] = captionInk(*bar);
+        const int inkWidth = right - left + 1;
+        QVERIFY2(inkWidth >= metrics.boundingRect(widest).width() - 2 && left > 0,
+            qPrintable(u"\"%1\": ink from %2 to %3, %4 wide in a bar of %5"_s.arg(widest)
+                           .arg(left)
+                           .arg(right)
+                           .arg(metrics.boundingRect(widest).width())
+                           .arg(bar->width())));
+        QVERIFY2(qAbs((left + right) / 2 - bar->width() / 2) <= 2,
+            qPrintable(u"ink from %1 to %2 in a bar of %3"_s.arg(left).arg(right).arg(bar->width())));
     }
     QApplication::setFont(before);
 }

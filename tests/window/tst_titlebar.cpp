@@ -1,11 +1,13 @@
 // The title bar the window draws itself where the toolkit would draw one: it shows the window's
-// caption as it changes, minimises and closes the window from its two buttons, and has no point
-// that maximises it.
+// caption as it changes, centred, in the palette's colours, minimises and closes the window from
+// its two buttons, and has no point that maximises it.
 
 #include "titlebar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QStyle>
 #include <QTest>
 
 using namespace vantrel;
@@ -44,6 +46,36 @@ QList<int> columnsOf(const TitleBar &bar, QStyle::SubControl control)
     return columns;
 }
 
+// Whether \a colour lies between \a from and \a to, as the pixels of text drawn in one over the
+// other do where they blend; a colour of its own (a style's blue, a light corner) does not.
+bool blendOf(QColor colour, QColor from, QColor to)
+{
+    const int channels[3][3] = { { colour.red(), from.red(), to.red() },
+        { colour.green(), from.green(), to.green() }, { colour.blue(), from.blue(), to.blue() } };
+    qreal share = -1;
+    for (const auto &[got, a, b] : channels) {
+        if (qAbs(got - qMin(a, b)) > 2 && qAbs(got - qMax(a, b)) > 2
+            && (got < qMin(a, b) || got > qMax(a, b)))
+            return false;
+        if (qAbs(b - a) > 40) {
+            const qreal here = qreal(got - a) / (b - a);
+            if (share >= 0 && qAbs(here - share) > 0.12)
+                return false;
+            share = here;
+        }
+    }
+    return true;
+}
+
+QPalette darkPalette()
+{
+    QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    return dark;
+}
+
 void click(TitleBar *bar, int x)
 {
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, bar->height() / 2));
@@ -59,6 +91,8 @@ private slots:
     void followsTheCaption();
     void minimiseAndCloseButtons();
     void nothingElseActs();
+    void coloursFromThePalette_data();
+    void coloursFromThePalette();
 };
 
 void TestTitleBar::followsTheCaption()
@@ -132,6 +166,73 @@ void TestTitleBar::nothingElseActs()
     QCOMPARE(window.size(), size);
     QCOMPARE(window.closeRequests, 0);
     QVERIFY(window.isVisible());
+}
+
+void TestTitleBar::coloursFromThePalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("active");
+    const QPalette light = QApplication::style()->standardPalette();
+    QTest::newRow("light, active") << light << true;
+    QTest::newRow("light, inactive") << light << false;
+    QTest::newRow("dark, active") << darkPalette() << true;
+    QTest::newRow("dark, inactive") << darkPalette() << false;
+}
+
+void TestTitleBar::coloursFromThePalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, active);
+    Window window;
+    window.setPalette(palette);
+    window.setWindowIcon(QIcon());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget other;
+    if (!active) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+    const QColor background = palette.color(group, QPalette::Window);
+    const QColor marks = palette.color(active ? QPalette::Active : QPalette::Disabled,
+        QPalette::WindowText);
+    QCOMPARE(window.bar->markColour(), marks);
+
+    const QImage bar = window.bar->grab().toImage();
+    const int last = bar.width() - 1;
+    const int bottom = bar.height() - 1;
+    // The four corners are the window colour, as the whole bar is where nothing is drawn.
+    for (const QPoint corner : { QPoint(0, 0), QPoint(last, 0), QPoint(0, bottom),
+             QPoint(last, bottom) })
+        QCOMPARE(bar.pixelColor(corner), background);
+    // Every pixel is the window colour, the mark colour or a blend of the two.
+    int inked = 0;
+    int left = bar.width();
+    int right = -1;
+    const int minimise = columnsOf(*window.bar, QStyle::SC_TitleBarMinButton).first();
+    for (int y = 0; y < bar.height(); ++y) {
+        for (int x = 0; x < bar.width(); ++x) {
+            const QColor pixel = bar.pixelColor(x, y);
+            QVERIFY2(blendOf(pixel, background, marks),
+                qPrintable(QStringLiteral("%1 at %2,%3").arg(pixel.name()).arg(x).arg(y)));
+            if (pixel == marks)
+                ++inked;
+            if (pixel != background && x < minimise) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    QVERIFY(inked > 0);
+    // The caption "Vantrel" is centred across the bar.
+    QVERIFY(right > left);
+    QVERIFY2(qAbs((left + right) / 2 - bar.width() / 2) <= 2,
+        qPrintable(QStringLiteral("caption from %1 to %2 of %3").arg(left).arg(right).arg(
+            bar.width())));
 }
 
 QTEST_MAIN(TestTitleBar)

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# A slot whose program is misspelt, in a real window: the click opens one modal box titled
+# "Vantrel" (the reason also goes to stderr), the other slots take no click while it is open,
+# the clock keeps ticking behind it, and once Return closes it the window works as before with
+# the list file unchanged.
+# Usage: failedstart.sh <vantrel executable> <source dir>
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+marker=$E2E_TMP/touched-by-slot-2
+e2e_write_list "Firefox,/usr/bin/firefx" "Touch,/usr/bin/touch $marker"
+cp "$E2E_LIST" "$E2E_TMP/list-before"
+e2e_start_program
+e2e_wait_window
+e2e_wait_for "$E2E_WAIT" "the first tick" eval '[ "$(e2e_title)" != Vantrel ]'
+
+check "a click on the misspelt slot opens one box titled \"Vantrel\" with the reason"
+e2e_click_slot 1
+E2E_BOX=""
+box_shown()
+{
+    E2E_BOX=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Vantrel$' 2>/dev/null \
+        | grep -vx "$E2E_WIN" | head -n 1 || true)
+    [ -n "$E2E_BOX" ]
+}
+e2e_wait_for "$E2E_WAIT" "the box" box_shown
+expected='Cannot start "/usr/bin/firefx": No such file or directory.'
+grep -qF "$expected" "$E2E_TMP/vantrel.out" || fail "stderr: $(cat "$E2E_TMP/vantrel.out")"
+pass "box $E2E_BOX; stderr: $expected"
+
+check "while the box is open, slot 2 takes no click and the clock ticks on"
+title=$(e2e_title)
+e2e_click_slot 2
+e2e_wait_for "$E2E_WAIT" "the caption to change" eval '[ "$(e2e_title)" != "$title" ]'
+[ ! -e "$marker" ] || fail "slot 2 started behind the box"
+box_shown || fail "the box closed"
+pass "\"$title\" became \"$(e2e_title)\", nothing started"
+
+check "Return closes the box; slot 2 then starts its program and the list file is unchanged"
+xdotool windowfocus "$E2E_BOX"
+xdotool key Return
+e2e_wait_for "$E2E_WAIT" "the box to close" eval '! box_shown'
+e2e_click_slot 2
+e2e_wait_for "$E2E_WAIT" "the marker $marker" test -e "$marker"
+cmp -s "$E2E_LIST" "$E2E_TMP/list-before" || fail "list file now: $(e2e_bytes "$E2E_LIST")"
+e2e_running || fail "the program ended"
+pass "marker created, same list bytes"
