@@ -117,13 +117,10 @@ void Form1::moveSelected(int step)
         return;
     if (ListShortcuts->selectedText().isEmpty())
         return; // nothing selected, or an empty entry
-    const QString moving = ListShortcuts->selectedText();
-    ListShortcuts->setSelectedIndex(target);
-    const QString displaced = ListShortcuts->selectedText();
-    // Removing both and inserting them again swapped leaves the same list; rewriting the two
-    // texts in place spares the list view two layouts of every row.
-    ListShortcuts->replaceAt(target, moving);
-    ListShortcuts->replaceAt(k, displaced);
+    // Removing both and inserting them again swapped leaves the same list; swapping the two
+    // rows in place spares the list view two layouts of every row, and each entry keeps the
+    // bytes it was read in.
+    ListShortcuts->swapAt(k, target);
     ListShortcuts->setSelectedIndex(target);
 }
 

@@ -53,6 +53,7 @@ private slots:
     void reportsChange_data();
     void reportsChange();
     void waitsForModalBox();
+    void reportsWhileChangesGoOn();
 };
 
 void TestFileWatcher::reportsChange_data()
@@ -105,6 +106,37 @@ void TestFileWatcher::waitsForModalBox()
 
     QCOMPARE(callsWhileOpen, 0);
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 1000);
+}
+
+// Rewritten every 100 ms, never pausing as long as the quiet time: the calls still come while
+// the rewrites go on, and once more after they stop.
+void TestFileWatcher::reportsWhileChangesGoOn()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("vantrel.ini"));
+    QVERIFY(write(path, "A,1\r\n", QIODevice::WriteOnly));
+    QtFileWatcher watcher;
+    int calls = 0;
+    watcher.watch(path, [&calls] { ++calls; });
+
+    int rewrites = 0;
+    bool written = true;
+    QTimer rewriter;
+    rewriter.setInterval(100);
+    QObject::connect(&rewriter, &QTimer::timeout, &rewriter, [&] {
+        written = written && change(path, Change::RewriteInPlace);
+        ++rewrites;
+    });
+    rewriter.start();
+    // Thirty rewrites take three seconds or more: at least two calls while they go on.
+    QTRY_VERIFY_WITH_TIMEOUT(rewrites >= 30, 10000);
+    rewriter.stop();
+    const int callsWhileRewriting = calls;
+
+    QVERIFY(written);
+    QVERIFY2(callsWhileRewriting >= 2,
+        qPrintable(QStringLiteral("%1 calls during %2 rewrites").arg(callsWhileRewriting).arg(rewrites)));
+    QTRY_VERIFY_WITH_TIMEOUT(calls > callsWhileRewriting, 1000);
 }
 
 QTEST_MAIN(TestFileWatcher)
