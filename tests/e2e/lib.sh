@@ -3,7 +3,8 @@
 # Each test gets its own X server (Xvfb picks a free display itself with -displayfd, so tests
 # running in parallel never share one), its own D-Bus session, and a temporary program folder
 # holding a copy of the built program (the executable links the project libraries statically,
-# so a copy runs). Everything is stopped and removed by the EXIT trap.
+# so a copy runs; the module it loads on Wayland alone is copied by wayland.sh). Everything is
+# stopped and removed by the EXIT trap.
 #
 # Where the tests click. There is no window manager, so the window that xdotool finds is the
 # program's own top-level window: no frame and no caption bar, its top left corner is the top
