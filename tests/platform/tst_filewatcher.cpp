@@ -41,6 +41,24 @@ bool change(const QString &path, Change how)
     return false;
 }
 
+// A list file in a folder of its own, under a real watcher that counts its calls.
+struct WatchedList
+{
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("vantrel.ini"));
+    QtFileWatcher watcher;
+    int calls = 0;
+
+    /// Writes the list and starts the watch; false when the list cannot be written.
+    bool start()
+    {
+        if (!write(path, "A,1\r\n", QIODevice::WriteOnly))
+            return false;
+        watcher.watch(path, [this] { ++calls; });
+        return true;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -68,12 +86,10 @@ void TestFileWatcher::reportsChange_data()
 void TestFileWatcher::reportsChange()
 {
     QFETCH(Change, how);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("vantrel.ini"));
-    QVERIFY(write(path, "A,1\r\n", QIODevice::WriteOnly));
-    QtFileWatcher watcher;
-    int calls = 0;
-    watcher.watch(path, [&calls] { ++calls; });
+    WatchedList list;
+    QVERIFY(list.start());
+    const QString &path = list.path;
+    int &calls = list.calls;
 
     QVERIFY(change(path, how));
     QTRY_VERIFY_WITH_TIMEOUT(calls > 0, 1000);
@@ -88,12 +104,10 @@ void TestFileWatcher::reportsChange()
 // A handler waiting in a message box finds the list as it left it; the call comes after.
 void TestFileWatcher::waitsForModalBox()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("vantrel.ini"));
-    QVERIFY(write(path, "A,1\r\n", QIODevice::WriteOnly));
-    QtFileWatcher watcher;
-    int calls = 0;
-    watcher.watch(path, [&calls] { ++calls; });
+    WatchedList list;
+    QVERIFY(list.start());
+    const QString &path = list.path;
+    int &calls = list.calls;
 
     QMessageBox box;
     int callsWhileOpen = -1;
@@ -112,12 +126,10 @@ void TestFileWatcher::waitsForModalBox()
 // the rewrites go on, and once more after they stop.
 void TestFileWatcher::reportsWhileChangesGoOn()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("vantrel.ini"));
-    QVERIFY(write(path, "A,1\r\n", QIODevice::WriteOnly));
-    QtFileWatcher watcher;
-    int calls = 0;
-    watcher.watch(path, [&calls] { ++calls; });
+    WatchedList list;
+    QVERIFY(list.start());
+    const QString &path = list.path;
+    int &calls = list.calls;
 
     int rewrites = 0;
     bool written = true;

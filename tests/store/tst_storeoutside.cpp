@@ -148,6 +148,42 @@ private:
     QList<int> m_held;
 };
 
+// A program folder holding kListed, a store that has read it, and the rows the list box holds
+// once Add It has added "New,4", not saved yet.
+struct AddedEntry
+{
+    StoreFolder folder;
+    ShortcutStore store { folder.path() };
+    ShortcutListModel rows;
+    QString trouble; // why make() failed
+
+    /// \a settled: the list is read long after its last change, so that the store trusts what
+    /// it knows of the file without reading it again.
+    bool make(bool settled = false)
+    {
+        const QString listFile = folder.listFile();
+        if (!folder.writeList(kListed)) {
+            trouble = QStringLiteral("cannot write ") + listFile;
+            return false;
+        }
+        if (settled
+            && (!setModifiedTime(listFile, { 1000000000, 0 }) || !QTest::qWaitFor([&] {
+                   return !FileFingerprint::of(listFile).isRecent();
+               }, 10000))) {
+            trouble = QStringLiteral("the list file stays recent");
+            return false;
+        }
+        const LoadResult loaded = store.LoadShortcutList();
+        if (!loaded.ok() || loaded.changedOutside) {
+            trouble = QStringLiteral("the first load: ") + loaded.error;
+            return false;
+        }
+        rows.setLines(loaded.file);
+        rows.insertText(rows.count(), QStringLiteral("New,4"));
+        return true;
+    }
+};
+
 QStringList linesOf(const QByteArray &bytes)
 {
     QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
@@ -195,22 +231,12 @@ void TestStoreOutside::changeByAnotherProgram()
     QFETCH(Outside, how);
     QFETCH(bool, settled);
     QFETCH(bool, changed);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(kListed));
+    AddedEntry list;
+    QVERIFY2(list.make(settled), qPrintable(list.trouble));
+    StoreFolder &folder = list.folder;
+    ShortcutStore &store = list.store;
+    ShortcutListModel &rows = list.rows;
     const QString listFile = folder.listFile();
-    if (settled) {
-        // Old enough that the store trusts what it knows of the file without reading it again.
-        QVERIFY(setModifiedTime(listFile, {1000000000, 0}));
-        QTRY_VERIFY_WITH_TIMEOUT(!FileFingerprint::of(listFile).isRecent(), 10000);
-    }
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList();
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QVERIFY(!loaded.changedOutside);
-    // Add It's edit, on the rows the list box holds.
-    ShortcutListModel rows;
-    rows.setLines(loaded.file);
-    rows.insertText(rows.count(), QStringLiteral("New,4"));
 
     QVERIFY(change(listFile, how));
     const QByteArray outside = folder.listBytes();
@@ -261,31 +287,25 @@ void TestStoreOutside::changeDuringSave_data()
 void TestStoreOutside::changeDuringSave()
 {
     QFETCH(Outside, how);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(kListed));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList();
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    ShortcutListModel rows;
-    rows.setLines(loaded.file);
-    rows.insertText(rows.count(), QStringLiteral("New,4"));
+    AddedEntry list;
+    QVERIFY2(list.make(), qPrintable(list.trouble));
+    const QString listFile = list.folder.listFile();
 
     bool changed = false;
     QByteArray outside;
     g_afterNextSync = [&] {
         changed = change(listFile, how);
-        outside = folder.listBytes();
+        outside = list.folder.listBytes();
     };
-    const StoreResult saved = store.SaveShortcutList(rows);
+    const StoreResult saved = list.store.SaveShortcutList(list.rows);
     g_afterNextSync = {};
 
     QVERIFY2(changed, "the save synced nothing, or the other program's change failed");
     QVERIFY2(!saved.ok(), "the save went over another program's list");
     QVERIFY(saved.changedOutside);
     QVERIFY2(saved.error.contains("changed by another program"), qPrintable(saved.error));
-    QCOMPARE(folder.listBytes(), outside);
-    QCOMPARE(folder.files(), QStringList{"vantrel.ini"});
+    QCOMPARE(list.folder.listBytes(), outside);
+    QCOMPARE(list.folder.files(), QStringList{"vantrel.ini"});
 }
 
 void TestStoreOutside::unopenableList_data()
@@ -301,14 +321,11 @@ void TestStoreOutside::unopenableList_data()
 void TestStoreOutside::unopenableList()
 {
     QFETCH(QString, step);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(kListed));
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList();
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    ShortcutListModel rows;
-    rows.setLines(loaded.file);
-    rows.insertText(rows.count(), QStringLiteral("New,4"));
+    AddedEntry list;
+    QVERIFY2(list.make(), qPrintable(list.trouble));
+    StoreFolder &folder = list.folder;
+    ShortcutStore &store = list.store;
+    ShortcutListModel &rows = list.rows;
     // Touched: its fingerprint no longer tells, so only its bytes can.
     QVERIFY(setModifiedTime(folder.listFile(), {0, UTIME_NOW}));
 

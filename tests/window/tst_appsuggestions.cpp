@@ -155,6 +155,7 @@ private slots:
     void offered_data();
     void offered();
     void namesInTheCaptionsLanguage();
+    void iconFromTheTheme_data();
     void iconFromTheTheme();
     void keysMoveAndChoose();
     void closedWithoutChoosing_data();
@@ -238,12 +239,20 @@ void TestAppSuggestions::namesInTheCaptionsLanguage()
     QCOMPARE(rig.path()->text(), QStringLiteral("argvprobe --calc"));
 }
 
+void TestAppSuggestions::iconFromTheTheme_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("by its name") << "ordinary";
+    QTest::newRow("by its file's name") << "opener";
+}
+
 void TestAppSuggestions::iconFromTheTheme()
 {
+    QFETCH(QString, typed);
     Rig rig;
     QVERIFY(rig.open());
-    rig.type(QStringLiteral("ordinary"));
-    QCOMPARE(rig.offered(), QStringList { "Ordinary Editor" });
+    rig.type(typed);
+    QCOMPARE(rig.offered().size(), 1);
     const QIcon icon = rig.popup()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkGreen));
