@@ -58,14 +58,19 @@ inline void StoreLoadTen(benchmark::State &state)
     }
 }
 
+// The saves run as the program runs them: on the rows the list box holds over the list as read.
+// A changed save gives the last row the other list's last entry.
 inline void StoreSaveChanged(benchmark::State &state)
 {
     QTemporaryDir folder(folderTemplate());
     writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     ShortcutStore store(folder.path());
+    ShortcutListModel rows;
+    rows.setLines(store.LoadShortcutList(0).file);
     bool second = true;
     for (auto _ : state) {
-        if (!store.SaveShortcutList(second ? lists().b : lists().a).ok())
+        rows.setText(rows.count() - 1, (second ? lists().b : lists().a).last());
+        if (!store.SaveShortcutList(rows).ok())
             state.SkipWithError("the save failed");
         second = !second;
     }
@@ -76,8 +81,10 @@ inline void StoreSaveEqual(benchmark::State &state)
     QTemporaryDir folder(folderTemplate());
     writeFile(folder.filePath(QLatin1String(kListFileName)), listFileBytes(lists().a));
     ShortcutStore store(folder.path());
+    ShortcutListModel rows;
+    rows.setLines(store.LoadShortcutList(0).file);
     for (auto _ : state) {
-        if (!store.SaveShortcutList(lists().a).ok())
+        if (!store.SaveShortcutList(rows).ok())
             state.SkipWithError("the save failed");
     }
 }

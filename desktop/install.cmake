@@ -1,10 +1,13 @@
-# Runs when Vantrel is installed (see CMakeLists.txt): the program into its folder, then the
-# desktop entry, the icons and the link, placed for the user who installs, then the list of every
-# file the install put anywhere. The list file, vantrel.ini, is never created, copied or
-# overwritten: it is the user's, and the program creates it at its first start.
+# Runs when Vantrel is installed (see CMakeLists.txt): the program and its Wayland module into
+# its folder, then the desktop entry, the icons and the link, placed for the user who installs,
+# then the list of every file the install put anywhere. The list file, vantrel.ini, is never
+# created, copied or overwritten: it is the user's, and the program creates it at its first
+# start.
 
 file(INSTALL "${VANTREL_BUILT_PROGRAM}" DESTINATION "${CMAKE_INSTALL_PREFIX}"
      USE_SOURCE_PERMISSIONS)
+# The activation tokens' module, which the program loads from beside itself on Wayland.
+file(INSTALL "${VANTREL_BUILT_MODULE}" DESTINATION "${CMAKE_INSTALL_PREFIX}")
 
 if(DEFINED ENV{XDG_DATA_HOME} AND IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
     set(data_home "$ENV{XDG_DATA_HOME}")

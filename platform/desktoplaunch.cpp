@@ -1,7 +1,7 @@
 #include "desktoplaunch.h"
 
 #include "appscope.h"
-#include "waylandactivation.h"
+#include "waylandtokens.h"
 #include "x11startup.h"
 
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ QWindow *inputWindow()
 void DesktopLaunch::watchInput()
 {
     if (!X11Startup::instance())
-        WaylandActivation::instance();
+        WaylandTokens::instance();
 }
 
 DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QString &programPath)
@@ -40,11 +40,12 @@ DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QStr
     Ids ids;
     if (X11Startup *x11 = X11Startup::instance()) {
         // The request's own id serves the start it asked for; its launcher announced it.
-        ids.startupId = request.activationId.isEmpty() ? x11->begin(request.title, programPath)
-                                                       : request.activationId;
-    } else if (WaylandActivation *wayland = WaylandActivation::instance()) {
+        ids.startupId = request.activationId.isEmpty()
+            ? x11->begin(request.title, programPath, request.byRequest)
+            : request.activationId;
+    } else if (WaylandTokens *wayland = WaylandTokens::instance()) {
         ids.activationToken = request.activationId.isEmpty()
-            ? wayland->requestToken(inputWindow(), kTokenTimeoutMs)
+            ? wayland->requestToken(inputWindow(), request.byRequest, kTokenTimeoutMs)
             : request.activationId;
     }
     return ids;

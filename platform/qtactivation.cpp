@@ -1,7 +1,7 @@
 #include "qtactivation.h"
 
 #include "childenvironment.h"
-#include "waylandactivation.h"
+#include "waylandtokens.h"
 #include "x11startup.h"
 
 #include <QWidget>
@@ -18,7 +18,7 @@ void QtWindowActivation::activate(QWidget *window, const QByteArray &activationI
 {
     if (X11Startup *x11 = X11Startup::instance())
         x11->activate(window, activationId);
-    else if (WaylandActivation *wayland = WaylandActivation::instance())
+    else if (WaylandTokens *wayland = WaylandTokens::instance())
         wayland->activate(window->windowHandle(), activationId);
 }
 
@@ -35,7 +35,7 @@ void QtWindowActivation::shownOwnWindow(QWidget *window)
 {
     if (X11Startup *x11 = X11Startup::instance(); x11 && !m_ownStartupId.isEmpty())
         x11->end(m_ownStartupId);
-    else if (WaylandActivation *wayland = WaylandActivation::instance())
+    else if (WaylandTokens *wayland = WaylandTokens::instance())
         wayland->activate(window->windowHandle(), m_ownToken);
     m_ownStartupId.clear();
     m_ownToken.clear();

@@ -9,7 +9,8 @@ namespace vantrel {
 
 // Watches the list file and its folder with inotify. The folder's watch sees a save by rename,
 // a delete and a re-create, which end the file's own watch; the file's watch sees writes in
-// place and appends. The file's watch is set again after every change.
+// place and appends. The file's watch is set again after every change. A burst of changes is
+// told once it pauses, or a second after its first change when it does not.
 class QtFileWatcher : public FileWatcher
 {
 public:
@@ -21,7 +22,8 @@ private:
     void settled();
 
     QFileSystemWatcher m_watcher;
-    QTimer m_quiet;
+    QTimer m_quiet; // restarted at each change: runs out once they pause
+    QTimer m_longest; // started at the first change not yet told: runs out however they go on
     QString m_path;
     std::function<void()> m_changed;
 };

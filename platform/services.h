@@ -47,15 +47,19 @@ public:
 struct LaunchRequest
 {
     // Implicit: a command line alone is a request with no title and no id.
-    LaunchRequest(QString line, QString shortcutTitle = {}, QByteArray id = {})
+    LaunchRequest(QString line, QString shortcutTitle = {}, QByteArray id = {}, bool asked = false)
         : commandLine(std::move(line))
         , title(std::move(shortcutTitle))
         , activationId(std::move(id))
+        , byRequest(asked)
     {
     }
     QString commandLine;
     QString title; // the shortcut's title, or empty: the desktop then names the start after the program
     QByteArray activationId; // a startup id or activation token that came with the request, or empty
+    // Asked for by another start, not by an input event of this window: no input event's time
+    // or serial belongs to it.
+    bool byRequest;
 };
 
 class Launcher

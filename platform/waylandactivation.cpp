@@ -77,17 +77,7 @@ WaylandActivation::WaylandActivation()
     initialize();
 }
 
-WaylandActivation *WaylandActivation::instance()
-{
-    static WaylandActivation *const activation = []() -> WaylandActivation * {
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            return nullptr;
-        return new WaylandActivation;
-    }();
-    return activation;
-}
-
-QByteArray WaylandActivation::requestToken(QWindow *window, int timeoutMs)
+QByteArray WaylandActivation::requestToken(QWindow *window, bool byRequest, int timeoutMs)
 {
     if (!isActive())
         return {};
@@ -105,7 +95,7 @@ QByteArray WaylandActivation::requestToken(QWindow *window, int timeoutMs)
     auto *seat = static_cast<wl_seat *>(native()->nativeResourceForIntegration("wl_seat"));
     const auto serial
         = uint32_t(reinterpret_cast<quintptr>(native()->nativeResourceForIntegration("serial")));
-    if (seat && serial != 0)
+    if (seat && serial != 0 && !byRequest)
         pending.set_serial(serial, seat);
     if (wl_surface *surface = surfaceOf(window))
         pending.set_surface(surface);
@@ -133,3 +123,9 @@ void WaylandActivation::activate(QWindow *window, const QByteArray &token)
 }
 
 } // namespace vantrel
+
+extern "C" Q_DECL_EXPORT vantrel::WaylandTokens *vantrelWaylandTokens()
+{
+    static vantrel::WaylandActivation *const activation = new vantrel::WaylandActivation;
+    return activation;
+}

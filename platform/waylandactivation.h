@@ -1,5 +1,7 @@
 #pragma once
 
+#include "waylandtokens.h"
+
 #include <QByteArray>
 #include <QtWaylandClient/QWaylandClientExtensionTemplate>
 
@@ -9,26 +11,20 @@ class QWindow;
 
 namespace vantrel {
 
-/// The compositor's xdg-activation-v1 global: tokens for the programs this one starts, and the
-/// activation of this program's own window with a token another start brought. Without the
-/// global (a compositor that does not speak the protocol) it hands out no token.
+/// The compositor's xdg-activation-v1 global, bound through Qt's client extension classes:
+/// tokens for the programs this one starts, and the activation of this program's own window with
+/// a token another start brought. Without the global (a compositor that does not speak the
+/// protocol) it hands out no token. Built as the module vantrel-wayland.so.
 class WaylandActivation : public QWaylandClientExtensionTemplate<WaylandActivation>,
-                          public QtWayland::xdg_activation_v1
+                          public QtWayland::xdg_activation_v1,
+                          public WaylandTokens
 {
 public:
-    /// The activation of this program's Wayland connection; null when it does not run on
-    /// Wayland.
-    static WaylandActivation *instance();
-
-    /// A token for the last input event \a window received (its serial, the seat, the
-    /// surface), or empty when the compositor has no such global or gives none within
-    /// \a timeoutMs. Asked on a queue of its own, so that nothing else is handled meanwhile.
-    QByteArray requestToken(QWindow *window, int timeoutMs);
-    /// Asks the compositor to activate \a window with \a token.
-    void activate(QWindow *window, const QByteArray &token);
-
-private:
     WaylandActivation();
+
+    /// Asked on a queue of its own, so that nothing else is handled meanwhile.
+    QByteArray requestToken(QWindow *window, bool byRequest, int timeoutMs) override;
+    void activate(QWindow *window, const QByteArray &token) override;
 };
 
 } // namespace vantrel

@@ -141,13 +141,16 @@ uint32_t X11Startup::timeOf(const QByteArray &startupId)
     return ok ? time : 0;
 }
 
-QByteArray X11Startup::begin(const QString &title, const QString &programPath)
+QByteArray X11Startup::begin(const QString &title, const QString &programPath, bool byRequest)
 {
     const QByteArray binary = QFileInfo(programPath).fileName().toUtf8();
-    const QByteArray id = QByteArrayLiteral("vantrel-") + QByteArray::number(::getpid())
-        + '-' + QByteArray::number(++m_count) + '-'
-        + QByteArray::number(QRandomGenerator::global()->generate(), 16) + "_TIME"
-        + QByteArray::number(m_lastInputTime);
+    QByteArray id = QByteArrayLiteral("vantrel-") + QByteArray::number(::getpid()) + "-"
+        + QByteArray::number(++m_count) + "-"
+        + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    // Without an input event's time the window manager applies its own rule; a time of another
+    // event would tell it the wrong one.
+    if (!byRequest && m_lastInputTime != 0)
+        id += "_TIME" + QByteArray::number(m_lastInputTime);
     const QByteArray name = title.isEmpty() ? binary : title.toUtf8();
     send("new: ID=" + quoted(id) + " NAME=" + quoted(name) + " BIN=" + quoted(binary)
         + " SCREEN=" + QByteArray::number(m_screen));

@@ -25,8 +25,9 @@ public:
     static X11Startup *instance();
 
     /// Sends "new:" for a start of \a programPath titled \a title (the program's file name when
-    /// empty), and returns its id. The "remove:" follows by itself.
-    QByteArray begin(const QString &title, const QString &programPath);
+    /// empty), and returns its id, with the last input event's time unless \a byRequest (no
+    /// input event of this program asked for it). The "remove:" is asked for apart.
+    QByteArray begin(const QString &title, const QString &programPath, bool byRequest);
     /// Ends the launch of \a id at once: its process could not be started.
     void end(const QByteArray &id);
     /// Ends the launch of \a id after the timeout.

@@ -287,12 +287,16 @@ QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize)
     return {};
 }
 
-bool fileHolds(const QString &path, const QByteArray &bytes)
+bool fileHolds(const QString &path, const QByteArray &bytes, QString *unreadable)
 {
     int error = 0;
     const int fd = openRegular(QFile::encodeName(path), O_RDONLY, &error);
-    if (fd < 0)
+    if (fd < 0) {
+        if (unreadable)
+            *unreadable = message(
+                "Cannot read %1: %2", path, error == EINVAL ? notRegular() : reason(error));
         return false;
+    }
     char buffer[65536];
     qsizetype offset = 0;
     bool same = true;
@@ -300,6 +304,8 @@ bool fileHolds(const QString &path, const QByteArray &bytes)
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && unreadable)
+            *unreadable = message("Cannot read %1: %2", path, errno);
         if (n <= 0) {
             same = n == 0 && offset == bytes.size();
             break;
@@ -315,7 +321,8 @@ bool fileHolds(const QString &path, const QByteArray &bytes)
     return same;
 }
 
-QString replaceFileContent(const QString &path, const QByteArray &bytes)
+QString replaceFileContent(
+    const QString &path, const QByteArray &bytes, const std::function<QString()> &lastCheck)
 {
     const QByteArray target = resolvedPath(QFile::encodeName(path));
     const QByteArray folder = folderOf(target);
@@ -328,6 +335,11 @@ QString replaceFileContent(const QString &path, const QByteArray &bytes)
         = writeTemporary(path, folder, temporary, bytes, hadFile ? &old : nullptr, &failure);
     if (fd < 0)
         return failure;
+    if (const QString refusal = lastCheck ? lastCheck() : QString(); !refusal.isEmpty()) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return refusal;
+    }
     if (::rename(temporary.constData(), target.constData()) != 0)
         return saveFailure("Cannot save %1: %2", path, fd, temporary);
     ::close(fd);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace vantrel {
 
 // The small set of file steps the store is made of, on POSIX calls so that each failure keeps
@@ -19,14 +21,18 @@ QString touchForAppend(const QString &path);
 QString readWholeFile(const QString &path, QByteArray *bytes, qint64 maxSize = -1);
 
 /// Tells whether the regular file at \a path holds exactly \a bytes, reading it a block at a time
-/// so that no second copy of the file is made. False when it cannot be read.
-bool fileHolds(const QString &path, const QByteArray &bytes);
+/// so that no second copy of the file is made. False when it cannot be read, with the message in
+/// \a unreadable when given.
+bool fileHolds(const QString &path, const QByteArray &bytes, QString *unreadable = nullptr);
 
 /// Replaces the content of \a path with \a bytes so that, whatever happens, the file holds
 /// either its old content or the new one, complete. Keeps the file's mode, owner and group,
 /// syncs the data and then the folder, and leaves no temporary file behind. Works without
-/// /proc, through a named temporary file beside \a path.
-QString replaceFileContent(const QString &path, const QByteArray &bytes);
+/// /proc, through a named temporary file beside \a path. \a lastCheck, when given, runs once
+/// the new content is synced, just before it is moved over the file: a message from it leaves
+/// the file as it is and is returned.
+QString replaceFileContent(const QString &path, const QByteArray &bytes,
+    const std::function<QString()> &lastCheck = {});
 
 /// Removes the file that a save of \a path killed just before its rename may have left beside
 /// it. Does nothing when there is none.

@@ -100,6 +100,17 @@ bool ShortcutListModel::setText(int row, const QString &text)
     return true;
 }
 
+bool ShortcutListModel::swapRows(int first, int second)
+{
+    if (first < 0 || first >= count() || second < 0 || second >= count())
+        return false;
+    makeRows();
+    std::swap(m_rows[size_t(first)], m_rows[size_t(second)]);
+    emit dataChanged(index(first), index(first), { Qt::DisplayRole, Qt::EditRole });
+    emit dataChanged(index(second), index(second), { Qt::DisplayRole, Qt::EditRole });
+    return true;
+}
+
 bool ShortcutListModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || count < 1 || row < 0 || row + count > this->count())

@@ -31,6 +31,9 @@ public:
     bool insertText(int row, const QString &text);
     /// Gives row \a row the text \a text.
     bool setText(int row, const QString &text);
+    /// Rows \a first and \a second trade places whole: a row that is a line of the file stays
+    /// that line, its bytes and all.
+    bool swapRows(int first, int second);
 
     /// The rows are the lines they were set from, unchanged and in their order.
     bool isUnchanged() const;

@@ -128,13 +128,7 @@ StoreResult ShortcutStore::SaveShortcutList(ShortcutListModel &list)
 StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
 {
     const QString path = listFilePath();
-    // A file deleted since holds nothing a save could overwrite; one changed since is left as
-    // it is.
-    const bool unchanged = listFileUnchanged();
-    if (!unchanged && FileFingerprint::of(path).exists)
-        return StoreResult {
-            QStringLiteral("Not saved: %1 was changed by another program").arg(path), true
-        };
+    const bool existed = FileFingerprint::of(path).exists;
     StoreResult result { touchForAppend(path) };
     if (!result.ok())
         return result;
@@ -149,13 +143,33 @@ StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
     // last read or written, in a file found unchanged, is known to be there; otherwise a file of
     // another size cannot hold the bytes, and one of the same size is compared a block at a
     // time, so no second copy of the list is made.
-    const bool known = m_seen && unchanged && bytes.isSharedWith(m_file.bytes);
+    const bool known = m_seen && bytes.isSharedWith(m_file.bytes)
+        && listFileState() == ListFileState::Unchanged;
     if (known || (QFileInfo(path).size() == bytes.size() && fileHolds(path, bytes))) {
         removeInterruptedSave(path);
         return result;
     }
 
-    result.error = replaceFileContent(path, bytes);
+    // Another program's change is looked for last, once the new list is on disk and synced, so
+    // that one made while this save wrote is found too. The empty file made above in place of a
+    // missing one is this save's own.
+    const FileFingerprint made = existed ? FileFingerprint() : FileFingerprint::of(path);
+    result.error = replaceFileContent(path, bytes, [&]() -> QString {
+        QString unreadable;
+        switch (listFileState(&unreadable)) {
+        case ListFileState::Unchanged:
+        case ListFileState::Gone: // it held nothing a save could overwrite
+            return {};
+        case ListFileState::Unreadable:
+            return unreadable;
+        case ListFileState::Changed:
+            if (!existed && FileFingerprint::of(path) == made)
+                return {};
+            result.changedOutside = true;
+            return QStringLiteral("Not saved: %1 was changed by another program").arg(path);
+        }
+        return {};
+    });
     if (!result.ok())
         return result;
     *written = true;
@@ -167,19 +181,34 @@ StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
     return result;
 }
 
-bool ShortcutStore::listFileUnchanged()
+ListFileState ShortcutStore::listFileState(QString *unreadable)
 {
     if (!m_seen)
-        return true;
+        return ListFileState::Unchanged;
     const QString path = listFilePath();
     const FileFingerprint now = FileFingerprint::of(path);
-    if (now.exists && now == m_seenPrint && !m_seenRecent)
-        return true;
-    if (!now.exists || now.size != m_file.bytes.size() || !fileHolds(path, m_file.bytes))
-        return false;
+    if (!now.exists)
+        return ListFileState::Gone;
+    if (now == m_seenPrint && !m_seenRecent)
+        return ListFileState::Unchanged;
+    if (now.size != m_file.bytes.size())
+        return ListFileState::Changed;
+    QString why;
+    if (!fileHolds(path, m_file.bytes, &why)) {
+        if (why.isEmpty())
+            return ListFileState::Changed;
+        if (unreadable)
+            *unreadable = why;
+        return ListFileState::Unreadable;
+    }
     m_seenPrint = now; // the same bytes again, touched or written alike
     m_seenRecent = now.isRecent();
-    return true;
+    return ListFileState::Unchanged;
+}
+
+bool ShortcutStore::listFileUnchanged()
+{
+    return listFileState() == ListFileState::Unchanged;
 }
 
 StoreResult ShortcutStore::touchScratchFile()

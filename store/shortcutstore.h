@@ -40,6 +40,14 @@ struct LoadResult
     bool ok() const { return error.isEmpty(); }
 };
 
+/// What a look at the list file finds, set against what the store last read or wrote.
+enum class ListFileState {
+    Unchanged, // the same file, or nothing read or written yet
+    Changed, // another program changed or replaced it
+    Gone, // nothing there, or nothing that can be looked at
+    Unreadable, // there, but it cannot be opened or read (too many open files, say)
+};
+
 class ShortcutStore
 {
 public:
@@ -61,14 +69,19 @@ public:
     /// is written when the file still holds them. On success the rows are over the bytes
     /// written. Refuses a list larger than kMaxListFileBytes. On failure the file keeps its old
     /// content whole. Replaces nothing, with changedOutside set, when the file is there but not
-    /// what this store last read or wrote.
+    /// what this store last read or wrote; that is looked at last, once the new content is
+    /// synced, just before it takes the file's place.
     StoreResult SaveShortcutList(ShortcutListModel &list);
     /// The same save of \a entries, taken as the rows of the list as last read or written with
     /// entry i given to row i: an entry that is its row's text keeps that line's bytes.
     StoreResult SaveShortcutList(const QStringList &entries);
 
-    /// Tells whether the list file is still what this store last read or wrote: the same
-    /// fingerprint, or else the same bytes. True while nothing has been read or written.
+    /// Looks at the list file: Unchanged when it is still what this store last read or wrote,
+    /// by the same fingerprint or else the same bytes (also while nothing has been read or
+    /// written). A file that cannot be opened or read is Unreadable, never Changed, with the
+    /// message in \a unreadable when given.
+    ListFileState listFileState(QString *unreadable = nullptr);
+    /// listFileState() is Unchanged.
     bool listFileUnchanged();
 
     /// Makes sure the scratch file exists, without following a link there. Fails when it cannot

@@ -33,6 +33,16 @@ int matchRank(const QString &name, const QString &typed)
     return name.at(at - 1).isLetterOrNumber() ? 3 : 2;
 }
 
+// An icon's name in the theme: some entries give one with its file's extension.
+QString themeName(QString icon)
+{
+    for (const char *extension : { ".png", ".svg", ".xpm" }) {
+        if (icon.endsWith(QLatin1String(extension)))
+            icon.chop(4);
+    }
+    return icon;
+}
+
 } // namespace
 
 QString withoutLineEnds(QString text)
@@ -100,7 +110,7 @@ private:
             if (QDir::isAbsolutePath(name))
                 icon = QIcon(name);
             else if (!name.isEmpty())
-                icon = QIcon::fromTheme(name);
+                icon = QIcon::fromTheme(themeName(name));
             if (icon.isNull())
                 icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
             found = m_icons.insert(name, icon);

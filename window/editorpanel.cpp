@@ -3,6 +3,7 @@
 #include "appsuggestions.h"
 #include "shortcutlistbox.h"
 #include "version.h"
+#include "x11frame.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -18,9 +19,22 @@ namespace {
 const char kCommaRefusal[] = "A title or a command cannot hold a comma: the list file keeps the "
                              "title and the command of an entry apart with one.";
 
-// Moves the window up just enough that its lower edge is inside the screen's available area,
-// never past that area's top. On Wayland the compositor places windows and is left to it.
-void keepLowerEdgeOnScreen(QWidget &window)
+// Where the window's frame lies on the screen. Under X11 the window's place and its frame are
+// asked of the X server: the toolkit's may not yet know where the window manager put the
+// window, nor how wide its frame is.
+QRect frameOnScreen(const QWidget &window)
+{
+    if (const std::optional<X11Frame> x11 = askX11Frame(window))
+        return QRect(x11->topLeft, window.size()).marginsAdded(x11->extents);
+    return window.frameGeometry();
+}
+
+// Moves the window, whose frame lay at \a frameBefore while it was \a sizeBefore, up just enough
+// that the lower edge of its frame is inside the screen's available area (above any panel),
+// never past that area's top. The place is the one read before the window grew: while the window
+// manager is still taking in the new size, the X server may show the window's place half-way.
+// On Wayland the compositor places windows.
+void keepLowerEdgeOnScreen(QWidget &window, QRect frameBefore, QSize sizeBefore)
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
@@ -28,7 +42,8 @@ void keepLowerEdgeOnScreen(QWidget &window)
     if (!screen || !window.isVisible())
         return;
     const QRect available = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    QRect frame = frameBefore;
+    frame.setSize(frame.size() + window.size() - sizeBefore);
     const int below = frame.bottom() - available.bottom();
     if (below > 0)
         window.move(frame.left(), std::max(frame.top() - below, available.top()));
@@ -38,11 +53,13 @@ void keepLowerEdgeOnScreen(QWidget &window)
 
 void Form1::Command16Click()
 {
+    const QRect frameBefore = frameOnScreen(*this);
+    const QSize sizeBefore = size();
     setOuterWidth(kOuterWidth);
     setOuterHeight(kExpandedHeight);
     place(Command17, 120, 1440, 1215, 255); // onto "Show Details", covering it
     setPanelInView(true);
-    keepLowerEdgeOnScreen(*this);
+    keepLowerEdgeOnScreen(*this, frameBefore, sizeBefore);
     m_suggestions->panelOpened();
 }
 
@@ -117,13 +134,10 @@ void Form1::moveSelected(int step)
         return;
     if (ListShortcuts->selectedText().isEmpty())
         return; // nothing selected, or an empty entry
-    const QString moving = ListShortcuts->selectedText();
-    ListShortcuts->setSelectedIndex(target);
-    const QString displaced = ListShortcuts->selectedText();
-    // Removing both and inserting them again swapped leaves the same list; rewriting the two
-    // texts in place spares the list view two layouts of every row.
-    ListShortcuts->replaceAt(target, moving);
-    ListShortcuts->replaceAt(k, displaced);
+    // Removing both and inserting them again swapped leaves the same list; swapping the two
+    // rows in place spares the list view two layouts of every row, and each entry keeps the
+    // bytes it was read in.
+    ListShortcuts->swapAt(k, target);
     ListShortcuts->setSelectedIndex(target);
 }
 

@@ -143,6 +143,7 @@ private:
     ShortcutStore m_store;
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     QByteArray m_requestActivationId; // the id of the request being run, while it runs
+    bool m_runningRequest = false; // a request from another start is being run
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;

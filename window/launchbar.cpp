@@ -118,7 +118,9 @@ void Form1::LaunchByNumber()
 void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
 {
     m_requestActivationId = activationId;
+    m_runningRequest = true;
     LaunchSlotClick(slot);
+    m_runningRequest = false;
     m_requestActivationId.clear();
 }
 
@@ -146,7 +148,8 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine)
     if (commandLine.trimmed().isEmpty())
         return;
     QString why;
-    if (m_services.launcher.start({ commandLine, title, m_requestActivationId }, &why))
+    if (m_services.launcher.start(
+            { commandLine, title, m_requestActivationId, m_runningRequest }, &why))
         return;
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");

@@ -78,9 +78,9 @@ bool ShortcutListBox::removeAt(int index)
     return true;
 }
 
-bool ShortcutListBox::replaceAt(int index, const QString &text)
+bool ShortcutListBox::swapAt(int first, int second)
 {
-    return m_model->setText(index, text);
+    return m_model->swapRows(first, second);
 }
 
 void ShortcutListBox::dataChanged(

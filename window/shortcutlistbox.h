@@ -38,9 +38,9 @@ public:
     bool insertAt(int index, const QString &text);
     /// Removes entry \a index. Fails outside 0..count-1.
     bool removeAt(int index);
-    /// Replaces the text of entry \a index, leaving the count and the selection as they are.
-    /// Fails outside 0..count-1.
-    bool replaceAt(int index, const QString &text);
+    /// Swaps entries \a first and \a second whole, each keeping the bytes it was read in, and
+    /// leaves the count and the selection as they are. Fails outside 0..count-1.
+    bool swapAt(int first, int second);
 
 signals:
     /// A double-click anywhere on the list, on an entry (selected first) or beside the entries;

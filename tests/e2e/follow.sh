@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window follows the list file: a line appended by another program, and then a new file
 # moved over the list (as editors save), show on the launch bar within about two seconds, read
-# as a screen reader reads the buttons; the slots start the new entries; File > Exit keeps them.
+# as a screen reader reads the buttons, and so do rewrites that never pause; the slots start the
+# new entries; File > Exit keeps them.
 # Usage: follow.sh <vantrel executable> <source dir>
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/a11y.sh"
@@ -49,6 +50,30 @@ check "the reload did not rewrite the file"
 e2e_file_is "$E2E_LIST" "Three,/usr/bin/true" "Four,/usr/bin/touch $marker" \
     || fail "list file: $(e2e_bytes "$E2E_LIST")"
 pass "as the other program wrote it"
+
+check "a list another program rewrites every 100 ms shows while the rewrites go on"
+# Each rewrite comes sooner than the pause the window waits for after a change.
+rewrite_list()
+{
+    local i
+    for ((i = 0; i < 100; i++)); do
+        printf 'Rewrite%d,/usr/bin/true\r\n' $((i % 2)) >"$E2E_DIR/vantrel.ini.new"
+        mv "$E2E_DIR/vantrel.ini.new" "$E2E_LIST"
+        sleep 0.1
+    done
+}
+first_caption_rewritten() { e2e_captions | head -n 1 | grep -q '^Rewrite'; }
+rewrite_list &
+rewriter=$!
+e2e_wait_for 3 "a rewritten list on the launch bar" first_caption_rewritten
+kill -0 "$rewriter" 2>/dev/null || fail "the rewrites ended before the launch bar followed them"
+kill "$rewriter"
+wait "$rewriter" 2>/dev/null || true
+pass "$(e2e_captions | head -n 1) while the rewrites went on"
+
+printf 'Three,/usr/bin/true\r\nFour,/usr/bin/touch %s\r\n' "$marker" >"$E2E_DIR/vantrel.ini.new"
+mv "$E2E_DIR/vantrel.ini.new" "$E2E_LIST"
+e2e_wait_for "$E2E_WAIT" "the captions Three Four" e2e_captions_are Three Four
 
 check "File > Exit ends with status 0 and keeps the new list"
 e2e_open_file_menu

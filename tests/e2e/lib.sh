@@ -3,7 +3,8 @@
 # Each test gets its own X server (Xvfb picks a free display itself with -displayfd, so tests
 # running in parallel never share one), its own D-Bus session, and a temporary program folder
 # holding a copy of the built program (the executable links the project libraries statically,
-# so a copy runs). Everything is stopped and removed by the EXIT trap.
+# so a copy runs; the module it loads on Wayland alone is copied by wayland.sh). Everything is
+# stopped and removed by the EXIT trap.
 #
 # Where the tests click. There is no window manager, so the window that xdotool finds is the
 # program's own top-level window: no frame and no caption bar, its top left corner is the top
@@ -109,6 +110,7 @@ e2e_cleanup()
         wait "$E2E_PID" 2>/dev/null
     fi
     [ -n "${E2E_WATCH_PID:-}" ] && kill "$E2E_WATCH_PID" 2>/dev/null
+    [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
     [ -n "${E2E_ATSPI_PID:-}" ] && kill "$E2E_ATSPI_PID" 2>/dev/null
     [ -n "${E2E_DBUS_PID:-}" ] && kill "$E2E_DBUS_PID" 2>/dev/null
     if [ -n "${E2E_XVFB_PID:-}" ]; then
@@ -131,6 +133,7 @@ e2e_init()
     E2E_PID=""
     E2E_DBUS_PID=""
     E2E_WATCH_PID=""
+    E2E_WM_PID=""
     E2E_ATSPI_PID=""
     E2E_XVFB_PID=""
     E2E_TMP=""
@@ -185,6 +188,31 @@ e2e_start_xvfb()
     DISPLAY=:$(cat "$E2E_TMP/display")
     export DISPLAY
     echo "X server on display $DISPLAY"
+}
+
+# e2e_start_openbox: a window manager that frames windows, as a desktop's does; it is running
+# once it has announced itself on the root window.
+e2e_start_openbox()
+{
+    mkdir -p "$XDG_CONFIG_HOME"
+    openbox --sm-disable </dev/null >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_wm_ready()
+    {
+        kill -0 "$E2E_WM_PID" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    }
+    e2e_wait_for "$E2E_WAIT" "openbox to manage the screen" e2e_wm_ready
+}
+
+# e2e_frame_extents: E2E_FRAME_L, _R, _T, _B, the frame the window manager draws around the main
+# window, from _NET_FRAME_EXTENTS; fails while it has set none.
+e2e_frame_extents()
+{
+    local extents
+    extents=$(xprop -id "$E2E_WIN" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+    [ -n "$extents" ] || return 1
+    IFS=', ' read -r E2E_FRAME_L E2E_FRAME_R E2E_FRAME_T E2E_FRAME_B <<<"$extents"
 }
 
 # Qt looks for a session bus at start; without one, libdbus would autolaunch a bus daemon tied to

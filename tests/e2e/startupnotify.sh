@@ -85,6 +85,29 @@ property=$(xprop -id "$E2E_WIN" _NET_STARTUP_ID)
     || fail "$property"
 pass "$asked; $property; that launch ended"
 
+check "--launch 1 with a startup id of its own hands that id to the program, announced by its launcher"
+rm "$record"
+(cd "$E2E_TMP/cwd" && DESKTOP_STARTUP_ID=menu-launch_TIME77 \
+    exec timeout 10 "$E2E_DIR/vantrel" --launch 1 </dev/null >"$E2E_TMP/second.out" 2>&1) \
+    || fail "vantrel --launch 1 failed: $(cat "$E2E_TMP/second.out")"
+e2e_wait_for "$E2E_WAIT" "the probe's record" test -e "$record"
+[ "$(probe_env DESKTOP_STARTUP_ID)" = menu-launch_TIME77 ] \
+    || fail "the probe got DESKTOP_STARTUP_ID=$(probe_env DESKTOP_STARTUP_ID)"
+! grep -q '^message new: ID=menu-launch_TIME77' "$heard" || fail "Vantrel announced the request's id"
+pass "DESKTOP_STARTUP_ID=menu-launch_TIME77, no new: of Vantrel's for it"
+
+check "--launch 1 without an id: a fresh id, announced, with no input event's time"
+rm "$record"
+(cd "$E2E_TMP/cwd" && exec timeout 10 "$E2E_DIR/vantrel" --launch 1 </dev/null \
+    >"$E2E_TMP/second.out" 2>&1) || fail "vantrel --launch 1 failed: $(cat "$E2E_TMP/second.out")"
+e2e_wait_for "$E2E_WAIT" "the probe's record" test -e "$record"
+requested_id=$(probe_env DESKTOP_STARTUP_ID)
+[[ $requested_id == vantrel-* ]] && [[ $requested_id != *_TIME* ]] \
+    || fail "the probe got DESKTOP_STARTUP_ID=$requested_id"
+[ -n "$(heard_line "new: ID=$requested_id NAME=\"Probe Tool\" BIN=launchprobe SCREEN=0")" ] \
+    || fail "no new: for $requested_id"
+pass "$requested_id announced"
+
 check "the click's launch, not ended at the key's start, is ended with remove: later"
 removed() { [ -n "$(heard_line "remove: ID=$clicked_id")" ]; }
 e2e_wait_for 40 "remove: of $clicked_id" removed

@@ -64,6 +64,8 @@ wl_init()
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vantrel-wl.XXXXXX")
     mkdir "$E2E_TMP/home" "$E2E_TMP/runtime" "$E2E_TMP/program" "$E2E_TMP/cwd"
     cp "$E2E_EXE" "$E2E_TMP/program/vantrel"
+    # The activation tokens' module, which the program loads from beside itself on Wayland.
+    cp "$(dirname "$E2E_EXE")/vantrel-wayland.so" "$E2E_TMP/program/"
     E2E_LIST=$E2E_TMP/program/vantrel.ini
     [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$E2E_TMP"
     chmod 0700 "$E2E_TMP/runtime"

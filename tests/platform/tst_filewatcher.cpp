@@ -41,6 +41,24 @@ bool change(const QString &path, Change how)
     return false;
 }
 
+// A list file in a folder of its own, under a real watcher that counts its calls.
+struct WatchedList
+{
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("vantrel.ini"));
+    QtFileWatcher watcher;
+    int calls = 0;
+
+    /// Writes the list and starts the watch; false when the list cannot be written.
+    bool start()
+    {
+        if (!write(path, "A,1\r\n", QIODevice::WriteOnly))
+            return false;
+        watcher.watch(path, [this] { ++calls; });
+        return true;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -53,6 +71,7 @@ private slots:
     void reportsChange_data();
     void reportsChange();
     void waitsForModalBox();
+    void reportsWhileChangesGoOn();
 };
 
 void TestFileWatcher::reportsChange_data()
@@ -67,12 +86,10 @@ void TestFileWatcher::reportsChange_data()
 void TestFileWatcher::reportsChange()
 {
     QFETCH(Change, how);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("vantrel.ini"));
-    QVERIFY(write(path, "A,1\r\n", QIODevice::WriteOnly));
-    QtFileWatcher watcher;
-    int calls = 0;
-    watcher.watch(path, [&calls] { ++calls; });
+    WatchedList list;
+    QVERIFY(list.start());
+    const QString &path = list.path;
+    int &calls = list.calls;
 
     QVERIFY(change(path, how));
     QTRY_VERIFY_WITH_TIMEOUT(calls > 0, 1000);
@@ -87,12 +104,10 @@ void TestFileWatcher::reportsChange()
 // A handler waiting in a message box finds the list as it left it; the call comes after.
 void TestFileWatcher::waitsForModalBox()
 {
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("vantrel.ini"));
-    QVERIFY(write(path, "A,1\r\n", QIODevice::WriteOnly));
-    QtFileWatcher watcher;
-    int calls = 0;
-    watcher.watch(path, [&calls] { ++calls; });
+    WatchedList list;
+    QVERIFY(list.start());
+    const QString &path = list.path;
+    int &calls = list.calls;
 
     QMessageBox box;
     int callsWhileOpen = -1;
@@ -105,6 +120,35 @@ void TestFileWatcher::waitsForModalBox()
 
     QCOMPARE(callsWhileOpen, 0);
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 1000);
+}
+
+// Rewritten every 100 ms, never pausing as long as the quiet time: the calls still come while
+// the rewrites go on, and once more after they stop.
+void TestFileWatcher::reportsWhileChangesGoOn()
+{
+    WatchedList list;
+    QVERIFY(list.start());
+    const QString &path = list.path;
+    int &calls = list.calls;
+
+    int rewrites = 0;
+    bool written = true;
+    QTimer rewriter;
+    rewriter.setInterval(100);
+    QObject::connect(&rewriter, &QTimer::timeout, &rewriter, [&] {
+        written = written && change(path, Change::RewriteInPlace);
+        ++rewrites;
+    });
+    rewriter.start();
+    // Thirty rewrites take three seconds or more: at least two calls while they go on.
+    QTRY_VERIFY_WITH_TIMEOUT(rewrites >= 30, 10000);
+    rewriter.stop();
+    const int callsWhileRewriting = calls;
+
+    QVERIFY(written);
+    QVERIFY2(callsWhileRewriting >= 2,
+        qPrintable(QStringLiteral("%1 calls during %2 rewrites").arg(callsWhileRewriting).arg(rewrites)));
+    QTRY_VERIFY_WITH_TIMEOUT(calls > callsWhileRewriting, 1000);
 }
 
 QTEST_MAIN(TestFileWatcher)

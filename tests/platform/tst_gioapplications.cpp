@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vantrel;
 using namespace vantrel::test;
 
@@ -43,6 +46,7 @@ private slots:
     void translationNames();
     void entryOfAFile_data();
     void entryOfAFile();
+    void unreadableEntry();
 
 private:
     DesktopFixture m_desktop;
@@ -176,6 +180,31 @@ void TestGioApplications::entryOfAFile()
     QCOMPARE(app ? app->name : QString(), name);
     if (app)
         QCOMPARE(app->file, m_desktop.path(file));
+}
+
+void TestGioApplications::unreadableEntry()
+{
+    // Root reads any file, so the entry is read as nobody, from folders everyone may enter.
+    constexpr uid_t kNobody = 65534;
+    const QString folder = m_desktop.path(QStringLiteral("unreadable"));
+    const QString file = folder + QStringLiteral("/vt-secret.desktop");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(m_desktop.entry(QStringLiteral("vt-ordinary.desktop")), file));
+    QVERIFY(::chmod(QFile::encodeName(m_desktop.path(QString())).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    auto readAsNobody = [&file](mode_t mode) {
+        if (::chmod(QFile::encodeName(file).constData(), mode) != 0)
+            return QStringLiteral("<chmod failed>");
+        const bool root = ::geteuid() == 0;
+        if (root && (::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0))
+            return QStringLiteral("<could not become nobody>");
+        const std::optional<DesktopApp> app = GioApplications().entryAt(file, kEnglish);
+        if (root && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("could not become root again");
+        return app ? app->name : QString();
+    };
+    QCOMPARE(readAsNobody(0644), QStringLiteral("Ordinary Editor"));
+    QCOMPARE(readAsNobody(0), QString());
 }
 
 QTEST_MAIN(TestGioApplications)

@@ -53,9 +53,9 @@ void TestStoreCrash::initTestCase()
 
 void TestStoreCrash::killedSaveLeavesOldOrNewList()
 {
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    const QString listFile = folder.listFile();
     const QByteArray a = listBytes(crashListA());
     const QByteArray b = listBytes(crashListB());
     QVERIFY(a.size() != b.size());
@@ -119,9 +119,9 @@ void TestStoreCrash::fileLeftByKilledSaveIsCleared()
     // leaves that file beside the list. The next save to succeed must not leave it there,
     // even when it finds the list already holding what it would write.
     QFETCH(QStringList, next);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    const QString listFile = folder.listFile();
     ShortcutStore store(folder.path());
     const StoreResult first = store.SaveShortcutList({"A,1"});
     QVERIFY2(first.ok(), qPrintable(first.error));

@@ -282,7 +282,7 @@ void TestStoreEncoding::scratchFileFollowsList()
     QString commandOut;
     store.SplitEntry(line, titleOut, commandOut);
 
-    QCOMPARE(readBytes(folder.filePath("temp")), scratch);
+    QCOMPARE(readBytes(folder.scratchFile()), scratch);
     QCOMPARE(titleOut, title);
     QCOMPARE(commandOut, command);
 }

@@ -362,9 +362,9 @@ void TestStoreFaults::notARegularFile_data()
 void TestStoreFaults::notARegularFile()
 {
     QFETCH(QString, kind);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    const QString listFile = folder.listFile();
     const QByteArray path = native(listFile);
     int socketFd = -1;
     if (kind == "directory") {

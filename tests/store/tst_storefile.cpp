@@ -38,10 +38,10 @@ private slots:
 
 void TestStoreFile::loadWithoutListFileCreatesEmptyFile()
 {
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
     ShortcutStore store(folder.path());
-    const QString listFile = folder.filePath("vantrel.ini");
+    const QString listFile = folder.listFile();
     QVERIFY(!QFileInfo::exists(listFile));
 
     const LoadResult loaded = store.LoadShortcutList();
@@ -169,9 +169,9 @@ void TestStoreFile::saveBytes()
     QFETCH(QByteArray, before);
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, after);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
-    const QString listFile = folder.filePath("vantrel.ini");
+    const QString listFile = folder.listFile();
     if (before != "<none>")
         QVERIFY(writeBytes(listFile, before));
     ShortcutStore store(folder.path());
@@ -231,14 +231,14 @@ void TestStoreFile::saveOfSameSizeDifferingLateIsWritten_data()
 void TestStoreFile::saveOfSameSizeDifferingLateIsWritten()
 {
     QFETCH(int, changedEntry);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
     QStringList entries;
     for (int i = 0; i < 5000; ++i)
         entries << QStringLiteral("Entry %1,/usr/bin/program-%1").arg(i, 4, 10, QLatin1Char('0'));
     ShortcutStore store(folder.path());
     QVERIFY2(store.SaveShortcutList(entries).ok(), "first save");
-    const QString listFile = folder.filePath("vantrel.ini");
+    const QString listFile = folder.listFile();
     QVERIFY(readBytes(listFile).size() > 2 * 65536);
 
     // Same length, one character different.
@@ -279,7 +279,7 @@ void TestStoreFile::saveKeepsModeOwnerAndGroup()
 
 void TestStoreFile::savesLeaveNoTemporaryFile()
 {
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
     ShortcutStore store(folder.path());
     const QList<QStringList> lists = {

@@ -37,7 +37,7 @@ FileStamp stampOf(const QString &path)
 }
 
 // Runs one edit on the rows, the way the list box's operations do: "add TEXT" at the end,
-// "remove N", "down N" (the move button's two texts written in place), "set N TEXT".
+// "remove N", "down N" (the move button's swap of two rows), "set N TEXT".
 void edit(ShortcutListModel &rows, const QString &step)
 {
     const QStringList words = step.split(u' ');
@@ -48,10 +48,7 @@ void edit(ShortcutListModel &rows, const QString &step)
         rows.removeRows(words[1].toInt(), 1);
     } else if (words[0] == "down") {
         const int k = words[1].toInt();
-        const QString moving = rows.text(k);
-        const QString displaced = rows.text(k + 1);
-        rows.setText(k, displaced);
-        rows.setText(k + 1, moving);
+        rows.swapRows(k, k + 1);
     } else if (words[0] == "set") {
         rows.setText(words[1].toInt(), rest);
     }

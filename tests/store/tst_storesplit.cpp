@@ -148,7 +148,7 @@ void TestStoreSplit::splitEntry()
     QFETCH(QString, commandBefore);
     QFETCH(QString, title);
     QFETCH(QString, command);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
     ShortcutStore store(folder.path());
     QString titleOut = titleBefore;
@@ -159,14 +159,14 @@ void TestStoreSplit::splitEntry()
     QCOMPARE(titleOut, title);
     QCOMPARE(commandOut, command);
     QVERIFY(kept);
-    QCOMPARE(readBytes(folder.filePath("temp")), line.toUtf8() + "\r\n");
+    QCOMPARE(readBytes(folder.scratchFile()), line.toUtf8() + "\r\n");
 }
 
 void TestStoreSplit::firstSplitWithoutScratchFile()
 {
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
-    const QString scratch = folder.filePath("temp");
+    const QString scratch = folder.scratchFile();
     QVERIFY(!QFileInfo::exists(scratch));
 
     QString title;
@@ -184,21 +184,21 @@ void TestStoreSplit::firstSplitWithoutScratchFile()
 
 void TestStoreSplit::secondSplitLeavesOnlyItsLine()
 {
-    QTemporaryDir folder;
+    StoreFolder folder;
     QVERIFY(folder.isValid());
     ShortcutStore store(folder.path());
     QString title;
     QString command;
 
     store.SplitEntry("Editor,/usr/bin/editor --new-window,extra", title, command);
-    QCOMPARE(readBytes(folder.filePath("temp")),
+    QCOMPARE(readBytes(folder.scratchFile()),
         QByteArray("Editor,/usr/bin/editor --new-window,extra\r\n"));
 
     store.SplitEntry("B,2", title, command);
 
     QCOMPARE(title, QString("B"));
     QCOMPARE(command, QString("2"));
-    QCOMPARE(readBytes(folder.filePath("temp")), QByteArray("B,2\r\n"));
+    QCOMPARE(readBytes(folder.scratchFile()), QByteArray("B,2\r\n"));
 }
 
 void TestStoreSplit::unusableScratchFile_data()
@@ -249,7 +249,7 @@ void TestStoreSplit::unusableScratchFile()
     QFETCH(QString, commandBefore);
     QFETCH(QString, title);
     QFETCH(QString, command);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QTemporaryDir outside;
     QVERIFY(folder.isValid() && outside.isValid());
     // Anyone may write outside, so only the store's own care keeps a write from landing there.
@@ -258,7 +258,7 @@ void TestStoreSplit::unusableScratchFile()
     QVERIFY(writeBytes(profile, profileBytes));
     QVERIFY(setMode(outside.path(), 0777) && setMode(profile, 0666));
     const QString missing = outside.filePath("missing");
-    const QString path = folder.filePath("temp");
+    const QString path = folder.scratchFile();
     QVERIFY(makeScratch(Scratch(scratch), path, profile, missing));
     const mode_t typeBefore = fileType(path);
 
@@ -306,13 +306,13 @@ void TestStoreSplit::touchScratchFileFollowsNoLink()
 {
     QFETCH(int, scratch);
     QFETCH(bool, ok);
-    QTemporaryDir folder;
+    StoreFolder folder;
     QTemporaryDir outside;
     QVERIFY(folder.isValid() && outside.isValid());
     const QString profile = outside.filePath("profile");
     const QByteArray profileBytes("export PATH=/usr/bin\n");
     QVERIFY(writeBytes(profile, profileBytes));
-    const QString path = folder.filePath("temp");
+    const QString path = folder.scratchFile();
     QVERIFY(makeScratch(Scratch(scratch), path, profile, outside.filePath("missing")));
     const QByteArray before = Scratch(scratch) == Scratch::Stale ? kStaleLine : QByteArray();
 

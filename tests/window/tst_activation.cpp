@@ -63,11 +63,12 @@ void TestActivation::startsCarryTitleAndRequestId()
     QCOMPARE(asked.commandLine, commandLine);
     QCOMPARE(asked.title, title);
     QCOMPARE(asked.activationId, requestId);
+    QCOMPARE(asked.byRequest, byRequest);
     QCOMPARE(rig.list()->selectedIndex(), slot - 1);
 }
 
 // The id of a request is spent by the start it asked for: the click after it, Test It and a
-// request past the end of the list (which beeps) start nothing with it.
+// request past the end of the list (which beeps) start nothing with it, and are no requests.
 void TestActivation::requestIdServesOneStartOnly()
 {
     FormRig rig;
@@ -85,11 +86,14 @@ void TestActivation::requestIdServesOneStartOnly()
 
     QCOMPARE(rig.fakes.launcher.requests.size(), 3);
     QCOMPARE(rig.fakes.launcher.requests.at(0).activationId, QByteArray("token-for-slot-2"));
+    QVERIFY(rig.fakes.launcher.requests.at(0).byRequest);
     QCOMPARE(rig.fakes.launcher.requests.at(1).commandLine, QStringLiteral("/usr/bin/alpha"));
     QCOMPARE(rig.fakes.launcher.requests.at(1).activationId, QByteArray());
+    QVERIFY(!rig.fakes.launcher.requests.at(1).byRequest);
     QCOMPARE(rig.fakes.launcher.requests.at(2).commandLine, QStringLiteral("/usr/bin/tried --once"));
     QCOMPARE(rig.fakes.launcher.requests.at(2).title, QStringLiteral("Tried"));
     QCOMPARE(rig.fakes.launcher.requests.at(2).activationId, QByteArray());
+    QVERIFY(!rig.fakes.launcher.requests.at(2).byRequest);
 }
 
 void TestActivation::comeForwardRestoresAndActivatesWithTheId_data()

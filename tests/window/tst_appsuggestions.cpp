@@ -155,10 +155,11 @@ private slots:
     void offered_data();
     void offered();
     void namesInTheCaptionsLanguage();
+    void iconFromTheTheme_data();
     void iconFromTheTheme();
     void keysMoveAndChoose();
-    void escapeKeepsWhatWasTyped();
-    void tabMovesOnWithoutChoosing();
+    void closedWithoutChoosing_data();
+    void closedWithoutChoosing();
     void typingOnKeepsTheListOpen();
     void clickChooses();
     void choosingFillsAndStarts_data();
@@ -238,12 +239,20 @@ void TestAppSuggestions::namesInTheCaptionsLanguage()
     QCOMPARE(rig.path()->text(), QStringLiteral("argvprobe --calc"));
 }
 
+void TestAppSuggestions::iconFromTheTheme_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("by its name") << "ordinary";
+    QTest::newRow("by its file's name") << "opener";
+}
+
 void TestAppSuggestions::iconFromTheTheme()
 {
+    QFETCH(QString, typed);
     Rig rig;
     QVERIFY(rig.open());
-    rig.type(QStringLiteral("ordinary"));
-    QCOMPARE(rig.offered(), QStringList { "Ordinary Editor" });
+    rig.type(typed);
+    QCOMPARE(rig.offered().size(), 1);
     const QIcon icon = rig.popup()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkGreen));
@@ -268,33 +277,31 @@ void TestAppSuggestions::keysMoveAndChoose()
     QVERIFY(rig.title()->hasFocus());
 }
 
-void TestAppSuggestions::escapeKeepsWhatWasTyped()
+void TestAppSuggestions::closedWithoutChoosing_data()
 {
-    Rig rig;
-    QVERIFY(rig.open());
-    rig.type(QStringLiteral("fi"));
-    rig.key(Qt::Key_Down);
-    rig.key(Qt::Key_Escape);
-    QVERIFY(!rig.popup()->isVisible());
-    QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
-    QCOMPARE(rig.path()->text(), rig.initialPath);
-    // Return in the box presses nothing and chooses nothing.
-    rig.key(Qt::Key_Return);
-    QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
-    QCOMPARE(rig.path()->text(), rig.initialPath);
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // where the focus is afterwards
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << "TxtShortName";
+    QTest::newRow("Tab moves on") << int(Qt::Key_Tab) << "TxtPath";
 }
 
-void TestAppSuggestions::tabMovesOnWithoutChoosing()
+void TestAppSuggestions::closedWithoutChoosing()
 {
+    QFETCH(int, key);
+    QFETCH(QString, focus);
     Rig rig;
     QVERIFY(rig.open());
     rig.type(QStringLiteral("fi"));
     rig.key(Qt::Key_Down);
-    rig.key(Qt::Key_Tab);
+    rig.key(Qt::Key(key));
     QVERIFY(!rig.popup()->isVisible());
-    QVERIFY(rig.path()->hasFocus());
-    QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
-    QCOMPARE(rig.path()->text(), rig.initialPath);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    // What was typed is kept, and Return in a box then presses and chooses nothing.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(rig.title()->text(), QStringLiteral("fi"));
+        QCOMPARE(rig.path()->text(), rig.initialPath);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
 }
 
 void TestAppSuggestions::typingOnKeepsTheListOpen()

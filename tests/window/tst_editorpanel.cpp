@@ -66,6 +66,8 @@ private slots:
     void moveUpThenDown();
     void moveStays_data();
     void moveStays();
+    void movedEntryKeepsItsBytes_data();
+    void movedEntryKeepsItsBytes();
 
     void deleteEntry_data();
     void deleteEntry();
@@ -656,6 +658,45 @@ void TestEditorPanel::moveStays()
             .captions = captions,
             .selected = selectedAfter,
             .beeps = beepsAtStart });
+}
+
+void TestEditorPanel::movedEntryKeepsItsBytes_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("after");
+
+    // One text in two encodings: "Café" in UTF-8 and in Windows-1252, beside an ASCII line.
+    const QByteArray utf8("Caf\xC3\xA9,/opt/x\r\n");
+    const QByteArray cp1252("Caf\xE9,/opt/x\r\n");
+    const QByteArray ascii("Plain,/usr/bin/plain\r\n");
+    QTest::newRow("UTF-8 line down past its Windows-1252 twin")
+        << 0 << "Command13" << cp1252 + utf8 + ascii;
+    QTest::newRow("Windows-1252 line up past its UTF-8 twin")
+        << 1 << "Command12" << cp1252 + utf8 + ascii;
+    QTest::newRow("Windows-1252 line down past the ASCII line")
+        << 1 << "Command13" << utf8 + ascii + cp1252;
+    QTest::newRow("ASCII line up past the Windows-1252 line")
+        << 2 << "Command12" << utf8 + ascii + cp1252;
+}
+
+// Moved and refreshed, each entry is written back in the very bytes it was read in.
+void TestEditorPanel::movedEntryKeepsItsBytes()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, after);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("Caf\xC3\xA9,/opt/x\r\nCaf\xE9,/opt/x\r\nPlain,/usr/bin/plain\r\n"));
+    QVERIFY(rig.show());
+    rig.form->Command16Click();
+    QVERIFY(rig.list()->setSelectedIndex(selected));
+
+    QTest::mouseClick(rig.button(button), Qt::LeftButton);
+    QTest::mouseClick(rig.button(QStringLiteral("Command15")), Qt::LeftButton);
+
+    QCOMPARE(rig.listBytes(), after);
 }
 
 // ---- delete
