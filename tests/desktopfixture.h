@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantrel::test {
@@ -50,8 +51,12 @@ public:
         icon.fill(Qt::darkGreen);
         if (!icon.save(theme + QStringLiteral("/16x16/apps/vt-ordinary.png")))
             return false;
+        // Copies, not links: a test that reads as nobody must reach them, and the build folder
+        // may lie in a folder only its owner can enter.
         for (const char *name : { "argvprobe", "x-terminal-emulator", "gio" }) {
-            if (!QFile::link(argvProbe, bin + u'/' + QLatin1String(name)))
+            const QString program = bin + u'/' + QLatin1String(name);
+            if (!QFile::copy(argvProbe, program)
+                || ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
                 return false;
         }
         qputenv("XDG_DATA_HOME", QFile::encodeName(user));
