@@ -100,6 +100,16 @@ void WindowForm1Load(benchmark::State &state)
     }
 }
 
+// A repaint of the whole expanded window with a line of 4 MiB first in the list, half of it the
+// title that captions slot 1: two list rows and ten launch buttons are drawn.
+void WindowRepaintLongLine(benchmark::State &state)
+{
+    const QString half(2 << 20, u'w');
+    BenchWindow window({ half + u',' + half, QStringLiteral("Calc,/usr/bin/calc") });
+    for (auto _ : state)
+        window.form->repaint();
+}
+
 // Alternates the last entry between two texts, so that every refresh has a changed list to save.
 void changeLastEntry(ShortcutListBox *list, bool second)
 {
@@ -407,6 +417,7 @@ int main(int argc, char **argv)
     us(benchmark::RegisterBenchmark("WindowMoveUp", WindowMoveUp));
     us(benchmark::RegisterBenchmark("WindowMoveDown", WindowMoveDown));
     ms(benchmark::RegisterBenchmark("WindowDeleteConfirmed", WindowDeleteConfirmed));
+    ms(benchmark::RegisterBenchmark("WindowRepaintLongLine", WindowRepaintLongLine));
     auto launches = [](benchmark::internal::Benchmark *b) {
         // Each iteration is a batch of launches: a fixed number keeps a repetition under a second.
         b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(16);
@@ -436,6 +447,8 @@ int main(int argc, char **argv)
                 "confirmed delete in the middle, then its refresh" },
             { "WindowMoveUp", {}, 0, "", 1e-3 },
             { "WindowMoveDown", {}, 0, "", 1e-3 },
+            { "WindowRepaintLongLine", {}, 0, "the window with a 4 MiB line, 12 rows and buttons",
+                12 * 3e-3 },
             { "LaunchSlot", { "LaunchSlot:floor" }, 2.0,
                 "slot 1 through SplitEntry and the real launcher, until it returns" },
             { "LaunchSlot:reaped", { "LaunchSlot:floorReaped" }, 0,

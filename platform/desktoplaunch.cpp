@@ -31,8 +31,8 @@ QWindow *inputWindow()
 
 void DesktopLaunch::watchInput()
 {
-    if (!X11Startup::instance())
-        WaylandTokens::instance();
+    // On Wayland the toolkit keeps the last input event's serial itself.
+    X11Startup::instance();
 }
 
 DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QString &programPath)

@@ -33,10 +33,13 @@ void QtWindowActivation::showingOwnWindow(QWidget *window)
 
 void QtWindowActivation::shownOwnWindow(QWidget *window)
 {
-    if (X11Startup *x11 = X11Startup::instance(); x11 && !m_ownStartupId.isEmpty())
-        x11->end(m_ownStartupId);
-    else if (WaylandTokens *wayland = WaylandTokens::instance())
-        wayland->activate(window->windowHandle(), m_ownToken);
+    if (X11Startup *x11 = X11Startup::instance()) {
+        if (!m_ownStartupId.isEmpty())
+            x11->end(m_ownStartupId);
+    } else if (!m_ownToken.isEmpty()) {
+        if (WaylandTokens *wayland = WaylandTokens::instance())
+            wayland->activate(window->windowHandle(), m_ownToken);
+    }
     m_ownStartupId.clear();
     m_ownToken.clear();
 }

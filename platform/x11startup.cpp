@@ -186,46 +186,41 @@ void X11Startup::send(const QByteArray &message)
         event.format = 8;
         event.window = m_messageWindow;
         event.type = atom(at == 0 ? StartupInfoBegin : StartupInfo);
-        std::memcpy(event.data.data8, text.constData() + at, std::min<qsizetype>(20, text.size() - at));
+        std::memcpy(
+            event.data.data8, text.constData() + at, std::min<qsizetype>(20, text.size() - at));
         xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_PROPERTY_CHANGE,
             reinterpret_cast<const char *>(&event));
     }
     xcb_flush(m_connection);
 }
 
-void X11Startup::activate(QWidget *window, const QByteArray &startupId)
-{
-    const auto target = uint32_t(window->winId());
-    const uint32_t time = timeOf(startupId);
-    setStartupId(window, startupId);
-    // Asked as the application itself (source 1), with the user's time of the other start.
-    xcb_client_message_event_t event {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = target;
-    event.type = atom(ActiveWindow);
-    event.data.data32[0] = 1;
-    event.data.data32[1] = time != 0 ? time : m_lastInputTime;
-    xcb_send_event(m_connection, 0, m_root,
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char *>(&event));
-    xcb_flush(m_connection);
-    // The other start maps no window of its own: its launch ends here.
-    if (!startupId.isEmpty())
-        end(startupId);
-}
-
-} // namespace vantrel
-
-namespace vantrel {
-
 void X11Startup::setStartupId(QWidget *window, const QByteArray &startupId)
 {
-    if (startupId.isEmpty())
-        return;
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, uint32_t(window->winId()),
         atom(StartupId), atom(Utf8String), 8, uint32_t(startupId.size()), startupId.constData());
     xcb_flush(m_connection);
+}
+
+void X11Startup::activate(QWidget *window, const QByteArray &startupId)
+{
+    // Without an id the toolkit's own request, with the time of its last event, is all there is.
+    if (startupId.isEmpty())
+        return;
+    setStartupId(window, startupId);
+    // Asked as the application itself (source 1), with the user's time of the other start (0,
+    // "unknown", for an id without one).
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = uint32_t(window->winId());
+    event.type = atom(ActiveWindow);
+    event.data.data32[0] = 1;
+    event.data.data32[1] = timeOf(startupId);
+    xcb_send_event(m_connection, 0, m_root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&event));
+    // The other start maps no window of its own: its launch ends here.
+    end(startupId);
 }
 
 } // namespace vantrel

@@ -33,9 +33,11 @@ public:
     /// Ends the launch of \a id after the timeout.
     void endLater(const QByteArray &id);
     /// Puts \a window in front with the focus for \a startupId, another start's id: the window
-    /// manager learns the id and the user's time it holds, and that launch ends.
+    /// manager learns the id and the user's time it holds, and that launch ends. Without an id
+    /// it leaves the request to the toolkit.
     void activate(QWidget *window, const QByteArray &startupId);
-    /// Tells the window manager that \a window is the one the launch of \a startupId was for.
+    /// Tells the window manager that \a window is the one the launch of \a startupId (not
+    /// empty) was for.
     void setStartupId(QWidget *window, const QByteArray &startupId);
 
     /// The X server time of the last key or button event, or 0 before the first one.

@@ -5,6 +5,16 @@
 
 namespace vantrel {
 
+QString shownPart(const QString &text)
+{
+    if (text.size() <= kShownCharacters)
+        return text;
+    qsizetype cut = kShownCharacters;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 ShortcutListModel::ShortcutListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -33,6 +43,27 @@ QString ShortcutListModel::text(int row) const
         return m_lines.text(row);
     const quint32 ref = m_rows[size_t(row)];
     return ref & kText ? m_texts[ref & ~kText] : m_lines.text(ref);
+}
+
+QString ShortcutListModel::shownText(int row) const
+{
+    if (row < 0 || row >= count())
+        return QString();
+    const quint32 ref = m_direct ? quint32(row) : m_rows[size_t(row)];
+    if (ref & kText)
+        return shownPart(m_texts[ref & ~kText]);
+    // A character takes at most four bytes of UTF-8 and one of Windows-1252, so this many bytes
+    // hold the characters shown and one more where the line goes on; a character cut at the end
+    // lies past them.
+    const LineSpan span = m_lines.lines.at(ref);
+    const qsizetype enough = (kShownCharacters + 1) * (span.windows1252 ? 1 : 4);
+    const QByteArrayView bytes = m_lines.lineBytes(ref);
+    if (bytes.size() <= enough)
+        return m_lines.text(ref);
+    ListLines start;
+    start.bytes = bytes.first(enough).toByteArray();
+    start.lines = { LineSpan { 0, 0, span.windows1252, span.ascii } };
+    return shownPart(start.text(0));
 }
 
 bool ShortcutListModel::reads(int row, const QString &text) const
@@ -225,9 +256,13 @@ int ShortcutListModel::rowCount(const QModelIndex &parent) const
 
 QVariant ShortcutListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return QVariant();
-    return text(index.row());
+    if (role == Qt::DisplayRole)
+        return shownText(index.row());
+    if (role == Qt::EditRole)
+        return text(index.row());
+    return QVariant();
 }
 
 bool ShortcutListModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -12,7 +12,15 @@ namespace vantrel {
 // The rows of the shortcut list over the lines of the list file as read: the file's bytes and
 // where each line lies in them. A row's text is made from its bytes only when it is asked for
 // (a row drawn, split, selected or copied back); a row that is inserted or changed keeps its
-// new text. Row operations outside the rows fail and change nothing.
+// new text. The display role gives the shown text (shownText), the edit role the whole. Row operations outside the rows fail and change nothing.
+/// How much of a long entry is laid out where it is shown: a line of megabytes would take seconds
+/// a repaint.
+inline constexpr qsizetype kShownCharacters = 4000;
+
+/// The first kShownCharacters characters of \a text, then "…" where the text goes on; a pair of
+/// surrogates is never cut.
+QString shownPart(const QString &text);
+
 class ShortcutListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,6 +33,9 @@ public:
     int count() const;
     /// The text of row \a row, or "" outside the rows.
     QString text(int row) const;
+    /// Row \a row as a list shows it: its first kShownCharacters characters, then "…" where
+    /// the text goes on. Made from no more of the row's bytes than those characters take.
+    QString shownText(int row) const;
     /// The texts of every row.
     QStringList texts() const;
     /// Inserts a row of \a text at \a row (0..count).

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "shortcutlistmodel.h"
+
 #include "shortcutlistbox.h"
 #include "version.h"
 
@@ -79,7 +81,7 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
 void Form1::nameLaunchSlot(int index, const QString &title)
 {
     m_launchButtons[index]->setAccessibleName(
-        QStringLiteral("Slot %1: %2").arg(QString::number(index + 1), title));
+        QStringLiteral("Slot %1: %2").arg(QString::number(index + 1), shownPart(title)));
 }
 
 void Form1::nameLaunchSlotsEmpty()

@@ -1,5 +1,7 @@
 #include "launchbutton.h"
 
+#include "shortcutlistmodel.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -32,6 +34,20 @@ QTextOption captionOption()
     return option;
 }
 
+// A button's text as it shows: a doubled ampersand as one, a lone one (an access key's mark)
+// not at all.
+QString withoutMarks(const QString &marked)
+{
+    QString shown;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (marked.at(i) != u'&')
+            shown += marked.at(i);
+        else if (i + 1 < marked.size() && marked.at(i + 1) == u'&')
+            shown += marked.at(++i);
+    }
+    return shown;
+}
+
 } // namespace
 
 LaunchButton::LaunchButton(QWidget *parent)
@@ -41,15 +57,14 @@ LaunchButton::LaunchButton(QWidget *parent)
 
 QString LaunchButton::title() const
 {
-    const QString marked = text();
-    QString shown;
-    for (qsizetype i = 0; i < marked.size(); ++i) {
-        if (marked.at(i) != u'&')
-            shown += marked.at(i);
-        else if (i + 1 < marked.size() && marked.at(i + 1) == u'&')
-            shown += marked.at(++i);
-    }
-    return shown;
+    return withoutMarks(text());
+}
+
+// The title's start, as far as it is shown: the text before the marks are taken out holds at
+// most twice the characters that are.
+QString LaunchButton::shownTitle() const
+{
+    return shownPart(withoutMarks(text().left(2 * kShownCharacters + 2)));
 }
 
 QStringList LaunchButton::displayLines() const
@@ -80,7 +95,7 @@ QRect LaunchButton::captionRect() const
 
 LaunchButton::Caption LaunchButton::caption() const
 {
-    const QString shown = title();
+    const QString shown = shownTitle();
     const QRect area = captionRect();
     if (shown.isEmpty() || area.width() <= 0)
         return {};
@@ -121,7 +136,7 @@ bool LaunchButton::event(QEvent *event)
 {
     // Asked for when the pointer rests on the button, so the tip follows the current caption.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && isShortened()) {
-        const QString whole = title();
+        const QString whole = shownTitle();
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
             Qt::mightBeRichText(whole) ? Qt::convertFromPlainText(whole) : whole, this);
         return true;

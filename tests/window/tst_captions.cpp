@@ -4,6 +4,7 @@
 #include "entrydelegate.h"
 #include "formrig.h"
 #include "launchbutton.h"
+#include "shortcutlistmodel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -108,6 +109,8 @@ private slots:
     void listEntryShowsIsolatedRuns();
     void listRowAsTallAsAPlainList_data();
     void listRowAsTallAsAPlainList();
+    void longEntryShownShortKeptWhole_data();
+    void longEntryShownShortKeptWhole();
 };
 
 void TestCaptions::initTestCase()
@@ -355,6 +358,60 @@ void TestCaptions::listRowAsTallAsAPlainList()
         QCOMPARE(withRuns, list->viewport()->grab(row).toImage());
         list->setItemDelegate(nullptr);
     }
+}
+
+void TestCaptions::longEntryShownShortKeptWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("command");
+    const QString longWord = QString(300000, u'w');
+    QTest::newRow("a long title") << u"Long "_s + longWord << kCommand;
+    QTest::newRow("a long command") << u"Calc"_s << kCommand + u" --text="_s + longWord;
+    QTest::newRow("long in two-byte characters")
+        << QString(200000, QChar(0x00E9)) << kCommand + u" "_s + QString(200000, QChar(0x05D0));
+}
+
+// A line of megabytes is shown by its first few thousand characters, which is all that is laid
+// out; the entry, its split and what it starts stay whole.
+void TestCaptions::longEntryShownShortKeptWhole()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, command);
+    const QString entry = title + u',' + command;
+    FormRig rig;
+    QVERIFY(rig.startWith(entry.toUtf8() + "\r\n"));
+    QVERIFY(rig.show());
+    rig.form->Command16Click();
+    ShortcutListBox *list = rig.list();
+
+    QStyleOptionViewItem option;
+    qobject_cast<EntryDelegate *>(list->itemDelegate())->initStyleOption(&option, list->model()->index(0, 0));
+    QVERIFY2(option.text.size() < kShownCharacters + 10, qPrintable(QString::number(option.text.size())));
+    QVERIFY(option.text.endsWith(QString(QChar(0x2026)) + kPop));
+    QVERIFY(option.text.contains(title.left(100)));
+    QCOMPARE(list->entries(), QStringList { entry });
+
+    auto *slot = rig.form->findChild<LaunchButton *>(u"Command1"_s);
+    QCOMPARE(slot->title(), title);
+    const QString shownLines = slot->displayLines().join(QString());
+    QVERIFY(shownLines.size() < kShownCharacters);
+    QVERIFY(!slot->displayLines().isEmpty() && title.startsWith(slot->displayLines().first()));
+    if (title.size() > kShownCharacters) {
+        QVERIFY(slot->isShortened());
+        const QPoint centre = slot->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, centre, slot->mapToGlobal(centre));
+        QApplication::sendEvent(slot, &rest);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), title.left(kShownCharacters) + QChar(0x2026));
+    }
+
+    // Copied back and started whole.
+    list->setSelectedIndex(0);
+    rig.form->ListShortcutsDblClick();
+    QCOMPARE(rig.box(u"TxtShortName"_s)->text(), title);
+    QCOMPARE(rig.box(u"TxtPath"_s)->text(), command);
+    rig.form->LaunchSlotClick(1);
+    QCOMPARE(rig.startedCommands(), QStringList { command });
 }
 
 QTEST_MAIN(TestCaptions)
