@@ -47,22 +47,6 @@ void takeChild(const QWidget *parent, Control *&member, const char *name)
     member = parent->findChild<Control *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
-// The notice's font: 8.25 points at the design size, grown with the layout. Where the font the
-// desktop gives for that name wraps the notice onto more lines than the box holds, a little
-// smaller.
-QFont noticeFont(qreal scale, const QRect &room, const QString &text)
-{
-    QFont font(QStringLiteral("Arial"));
-    constexpr qreal kSmallest = 6;
-    for (qreal size = 8.25 * scale;; size -= 0.25) {
-        font.setPointSizeF(size);
-        const QRect needed = QFontMetrics(font).boundingRect(
-            room, Qt::AlignCenter | Qt::TextWordWrap, text);
-        if (needed.height() <= room.height() || size <= kSmallest)
-            return font;
-    }
-}
-
 } // namespace
 
 Form1::Form1(const Services &services, QWidget *parent)
@@ -354,7 +338,10 @@ void Form1::fitLayoutToFonts()
     for (const auto &[control, twips] : m_places)
         control->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
             pixels(twips.height()));
-    Label1->setFont(noticeFont(layoutScale(), Label1->contentsRect(), noticeText()));
+    // The notice's font: 8.25 points at the design size, grown with the layout.
+    QFont noticeFont(QStringLiteral("Arial"));
+    noticeFont.setPointSizeF(8.25 * layoutScale());
+    Label1->setLargestFont(noticeFont);
     applyWindowSize();
 }
 

@@ -130,6 +130,8 @@ void TestFonts::everyTextFits()
         QVERIFY(rig.show());
         rig.form->Command16Click();
 
+        // The notice finds its font's size when it is painted.
+        rig.form->findChild<NoticeLabel *>(u"Label1"_s)->grab();
         QStringList overflows;
         for (const QWidget *control : rig.form->centralWidget()->findChildren<QWidget *>(
                  QString(), Qt::FindDirectChildrenOnly)) {
