@@ -6,6 +6,17 @@ namespace {
 
 constexpr int kSlots = 10;
 
+// An argument as the reason quotes it: on the reason's one line, so a line end or another
+// control character in it shows as a blank.
+QString quoted(QString argument)
+{
+    for (QChar &each : argument) {
+        if (each.unicode() < 0x20 || each.unicode() == 0x7f)
+            each = u' ';
+    }
+    return u'"' + argument + u'"';
+}
+
 CommandLine refuse(const QString &reason)
 {
     CommandLine command;
@@ -26,7 +37,7 @@ CommandLine launch(const QString &slot)
     }
     if (!digits || value < 1 || value > kSlots)
         return refuse(
-            QStringLiteral("--launch takes a slot number from 1 to 10, not \"%1\"").arg(slot));
+            QStringLiteral("--launch takes a slot number from 1 to 10, not %1").arg(quoted(slot)));
     CommandLine command;
     command.launchSlot = value;
     return command;
@@ -55,7 +66,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         || first.startsWith(launchPrefix);
     const QString unexpected = known ? arguments.at(first == u"--launch" ? 2 : 1) : first;
     return refuse(
-        QStringLiteral("unexpected argument \"%1\" (see vantrel --help)").arg(unexpected));
+        QStringLiteral("unexpected argument %1 (see vantrel --help)").arg(quoted(unexpected)));
 }
 
 QString helpText()

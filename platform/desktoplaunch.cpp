@@ -43,10 +43,11 @@ DesktopLaunch::Ids DesktopLaunch::begin(const LaunchRequest &request, const QStr
         ids.startupId = request.activationId.isEmpty()
             ? x11->begin(request.title, programPath, request.byRequest)
             : request.activationId;
+    } else if (!request.activationId.isEmpty()) {
+        ids.activationToken = request.activationId; // not X11: a token
     } else if (WaylandTokens *wayland = WaylandTokens::instance()) {
-        ids.activationToken = request.activationId.isEmpty()
-            ? wayland->requestToken(inputWindow(), request.byRequest, kTokenTimeoutMs)
-            : request.activationId;
+        ids.activationToken
+            = wayland->requestToken(inputWindow(), request.byRequest, kTokenTimeoutMs);
     }
     return ids;
 }

@@ -143,11 +143,17 @@ void Form1::moveSelected(int step)
 
 void Form1::Command14Click()
 {
+    const int index = ListShortcuts->selectedIndex();
+    const QString confirmed = ListShortcuts->selectedText();
     if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
             Buttons::YesNoDefaultNo, QStringLiteral("DELETE THE ITEM?"))
         != Answer::Yes)
         return;
-    const bool removed = ListShortcuts->removeAt(ListShortcuts->selectedIndex());
+    // The box runs the event loop while it asks: a request from another start may have started a
+    // slot, which selects that slot's entry, or the list file may have been loaded again. The
+    // entry deleted is the one the user confirmed, none when the list no longer holds it.
+    const bool removed = index >= 0 && selectEntryNear(index, confirmed)
+        && ListShortcuts->removeAt(ListShortcuts->selectedIndex());
     // The refresh saves nothing for an empty list, so without this the deleted last entry
     // would come back at the next start.
     if (removed && ListShortcuts->count() == 0) {

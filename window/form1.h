@@ -135,7 +135,7 @@ private:
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
-    void selectEntryNear(int index, const QString &entry);
+    bool selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
 

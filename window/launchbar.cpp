@@ -127,8 +127,9 @@ void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
 }
 
 // Selects the entry with the text \a entry nearest to \a index (a move takes an entry one
-// place at a time); leaves the selection alone when the list no longer holds it.
-void Form1::selectEntryNear(int index, const QString &entry)
+// place at a time); leaves the selection alone and returns false when the list no longer
+// holds it.
+bool Form1::selectEntryNear(int index, const QString &entry)
 {
     const ShortcutListModel &rows = ListShortcuts->rows();
     const int count = rows.count();
@@ -136,10 +137,11 @@ void Form1::selectEntryNear(int index, const QString &entry)
         for (const int candidate : { index - distance, index + distance }) {
             if (candidate >= 0 && candidate < count && rows.text(candidate) == entry) {
                 ListShortcuts->setSelectedIndex(candidate);
-                return;
+                return true;
             }
         }
     }
+    return false;
 }
 
 void Form1::startCommandLine(const QString &title, const QString &commandLine)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace vantrel::test {
 
@@ -34,9 +35,14 @@ struct FakeDialogs : Dialogs
     QList<ShownBox> shown;
     QList<Answer> answers; // taken in turn; OK (or No for a question) when none is left
     const int *beeps = nullptr; // the beeper's count, so a box knows what sounded before it
+    // Run while the next box is open, once, as the event loop of a modal box runs what comes
+    // meanwhile.
+    std::function<void()> whileShown;
     Answer show(const QString &text, Buttons buttons, const QString &title) override
     {
         shown.append({text, buttons, title, beeps ? *beeps : -1});
+        if (const std::function<void()> meanwhile = std::exchange(whileShown, nullptr))
+            meanwhile();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;

@@ -79,6 +79,9 @@ void TestCommandLine::refused_data()
     QTest::newRow("a toolkit option") << QStringList { u"-platform"_s, u"xcb"_s }
                                       << unexpected.arg(u"-platform");
     QTest::newRow("a file") << QStringList { u"list.ini"_s } << unexpected.arg(u"list.ini");
+    QTest::newRow("a slot with a line end") << launch(u"1\n2"_s) << range.arg(u"1 2");
+    QTest::newRow("an argument with line ends and an escape")
+        << QStringList { u"--x\r\n\x1b[2J"_s } << unexpected.arg(u"--x   [2J");
 }
 
 void TestCommandLine::refused()

@@ -180,6 +180,7 @@ class TestLauncher : public QObject
 private slots:
     void startedProgramGetsNothingOfOurs_data();
     void startedProgramGetsNothingOfOurs();
+    void environmentIsOursLessTheSpentIds_data();
     void environmentIsOursLessTheSpentIds();
     void thousandLaunchesLeaveNothingBehind();
     void reapedWhenNoDescriptorIsFree();
@@ -251,10 +252,23 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     QTRY_VERIFY(noChildLeft());
 }
 
+void TestLauncher::environmentIsOursLessTheSpentIds_data()
+{
+    QTest::addColumn<QByteArray>("requestId");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("a click") << QByteArray() << QString();
+    // Away from X11 the id another start brought is its activation token.
+    QTest::newRow("a request with its id")
+        << QByteArray("token-of-the-request") << "XDG_ACTIVATION_TOKEN=token-of-the-request";
+}
+
 // The startup id and activation token this program was started with are spent: the started
-// program gets neither, and every other variable as this program has it, in the same order.
+// program gets neither, every other variable as this program has it, in the same order, and
+// the id of the request that asked for the start, if any.
 void TestLauncher::environmentIsOursLessTheSpentIds()
 {
+    QFETCH(QByteArray, requestId);
+    QFETCH(QString, added);
     const EnvironmentValue startupId("DESKTOP_STARTUP_ID", "menu-1234-host-vantrel_TIME5678");
     const EnvironmentValue token("XDG_ACTIVATION_TOKEN", "spent-token");
     const EnvironmentValue other("VANTREL_TEST_KEPT", "a value = with blanks");
@@ -269,10 +283,14 @@ void TestLauncher::environmentIsOursLessTheSpentIds()
             expected.append(text);
     }
     QVERIFY(expected.contains(QStringLiteral("VANTREL_TEST_KEPT=a value = with blanks")));
+    if (!added.isEmpty())
+        expected.append(added);
 
     QtLauncher launcher;
     QString why;
-    QVERIFY2(launcher.start(quoted(kProbe) + u' ' + quoted(record), &why), qPrintable(why));
+    const LaunchRequest request(quoted(kProbe) + u' ' + quoted(record), QStringLiteral("Probe"),
+        requestId, !requestId.isEmpty());
+    QVERIFY2(launcher.start(request, &why), qPrintable(why));
     QTRY_VERIFY(QFile::exists(record));
     QCOMPARE(recordedEnvironment(record), expected);
     QTRY_VERIFY(noChildLeft());

@@ -73,6 +73,8 @@ private slots:
     void deleteEntry();
     void deleteWithNothingSelectedStillSaves();
     void deleteWithReadOnlyListIsSilent();
+    void deleteTakesTheConfirmedEntry_data();
+    void deleteTakesTheConfirmedEntry();
 
     void doubleClick_data();
     void doubleClick();
@@ -811,6 +813,62 @@ void TestEditorPanel::deleteWithReadOnlyListIsSilent()
         { .entries = { "A,1", "C,3" },
             .fileBytes = kThree,
             .captions = slotCaptions({}),
+            .beeps = 0 });
+}
+
+void TestEditorPanel::deleteTakesTheConfirmedEntry_data()
+{
+    QTest::addColumn<QByteArray>("reloaded"); // the list file loaded again while the box asks
+    QTest::addColumn<int>("requestedSlot"); // a slot another start asks for meanwhile; 0 none
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("started");
+
+    QTest::newRow("another start's request starts slot 1")
+        << QByteArray() << 1 << QStringList { "A,1", "B,2" } << QStringList { "1" };
+    QTest::newRow("the file gains a line before it")
+        << QByteArray("Z,0\r\nA,1\r\nB,2\r\nC,3\r\n") << 0
+        << QStringList { "Z,0", "A,1", "B,2" } << QStringList();
+    QTest::newRow("the file no longer holds it")
+        << QByteArray("A,1\r\nB,2\r\nD,4\r\n") << 0 << QStringList { "A,1", "B,2", "D,4" }
+        << QStringList();
+}
+
+// "C" is selected and confirmed; what happens while the box is open selects another entry or
+// loads the list again. The delete takes "C", wherever it now stands, or nothing.
+void TestEditorPanel::deleteTakesTheConfirmedEntry()
+{
+    QFETCH(QByteArray, reloaded);
+    QFETCH(int, requestedSlot);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, started);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith(kThree));
+    QVERIFY(rig.list()->setSelectedIndex(2));
+    rig.fakes.dialogs.answers = { Answer::Yes };
+    bool reloadWritten = true;
+    rig.fakes.dialogs.whileShown = [&] {
+        if (!reloaded.isEmpty()) {
+            reloadWritten = rig.writeList(reloaded);
+            rig.fakes.fileWatcher.fire();
+        }
+        if (requestedSlot != 0)
+            rig.form->launchSlotByRequest(requestedSlot, {});
+    };
+
+    rig.form->Command14Click();
+
+    QVERIFY(reloadWritten);
+    QCOMPARE(rig.startedCommands(), started);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QStringList titles;
+    for (const QString &entry : entries)
+        titles << entry.left(1);
+    compareShown(rig,
+        { .entries = entries,
+            .fileBytes = listFileBytes(entries),
+            .captions = slotCaptions(titles),
+            .selected = int(entries.size()) - 1,
             .beeps = 0 });
 }
 
