@@ -94,6 +94,32 @@ QPair<int, int> captionInk(TitleBar &bar)
     return { left, right };
 }
 
+// The application's font while the guard lives; the one before comes back after it, also when a
+// check fails.
+class AppFont
+{
+public:
+    explicit AppFont(const QFont &font)
+        : m_before(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
+    ~AppFont() { QApplication::setFont(m_before); }
+    AppFont(const AppFont &) = delete;
+    AppFont &operator=(const AppFont &) = delete;
+
+private:
+    QFont m_before;
+};
+
+// Small enough for every text at the design sizes in any family.
+QFont smallFont()
+{
+    QFont small(u"DejaVu Sans"_s);
+    small.setPixelSize(9);
+    return small;
+}
+
 } // namespace
 
 class TestFonts : public QObject
@@ -122,8 +148,7 @@ void TestFonts::everyTextFits()
 {
     QFETCH(QString, family);
     QFETCH(int, pointSize);
-    const QFont before = QApplication::font();
-    QApplication::setFont(QFont(family, pointSize));
+    const AppFont font(QFont(family, pointSize));
     {
         FormRig rig;
         QVERIFY(rig.startWith(kList));
@@ -178,32 +203,21 @@ void TestFonts::everyTextFits()
         QVERIFY2(qAbs((left + right) / 2 - bar->width() / 2) <= 2,
             qPrintable(u"ink from %1 to %2 in a bar of %3"_s.arg(left).arg(right).arg(bar->width())));
     }
-    QApplication::setFont(before);
 }
 
 void TestFonts::designFontKeepsTheDesignSizes()
 {
-    const QFont before = QApplication::font();
-    // Small enough for every text at the design sizes in any family.
-    QFont small(u"DejaVu Sans"_s);
-    small.setPixelSize(9);
-    QApplication::setFont(small);
-    {
-        FormRig rig;
-        QVERIFY(rig.startWith(kList));
-        QCOMPARE(rig.form->layoutScale(), 1.0);
-        QCOMPARE(rig.form->pixels(1215), 81);
-        QCOMPARE(rig.form->centralWidget()->width(), 486);
-    }
-    QApplication::setFont(before);
+    const AppFont font(smallFont());
+    FormRig rig;
+    QVERIFY(rig.startWith(kList));
+    QCOMPARE(rig.form->layoutScale(), 1.0);
+    QCOMPARE(rig.form->pixels(1215), 81);
+    QCOMPARE(rig.form->centralWidget()->width(), 486);
 }
 
 void TestFonts::followsAFontChange()
 {
-    const QFont before = QApplication::font();
-    QFont small(u"DejaVu Sans"_s);
-    small.setPixelSize(9);
-    QApplication::setFont(small);
+    const AppFont font(smallFont());
     {
         FormRig rig;
         QVERIFY(rig.startWith(kList));
@@ -222,11 +236,10 @@ void TestFonts::followsAFontChange()
         QCOMPARE(overflow(*hide), QString());
         QCOMPARE(rig.form->centralWidget()->width(), rig.form->pixels(7290));
 
-        QApplication::setFont(small);
+        QApplication::setFont(smallFont());
         QTRY_COMPARE(rig.form->layoutScale(), 1.0);
         QCOMPARE(rig.form->centralWidget()->width(), 486);
     }
-    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TestFonts)
