@@ -259,7 +259,7 @@ void Form1::setUpKeyboardAccess()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     // Taken by a click, so that Return or the copy key can copy it; no Tab stop.
-    Label1->setFocusPolicy(Qt::ClickFocus);
+    Label1->takeFocusOnClick();
 
     auto *returnPresses = new ReturnPressesButton(this);
     for (QPushButton *button : m_client->findChildren<QPushButton *>())

@@ -31,6 +31,8 @@ void NoticeLabel::fitFont()
 
 void NoticeLabel::paintEvent(QPaintEvent *event)
 {
+    if (m_focusOnClick && focusPolicy() == Qt::NoFocus)
+        setFocusPolicy(Qt::ClickFocus);
     fitFont();
     QLabel::paintEvent(event);
 }

@@ -18,6 +18,10 @@ public:
     /// in the same font a little smaller. The size is found when the label is painted, so that
     /// no font is looked up before the window is on the screen.
     void setLargestFont(const QFont &font);
+    /// Lets a click give the label the focus, from its first paint on: a label that can take
+    /// the focus lays its text out as a document at every change of text, which would look up
+    /// its font before the window is on the screen.
+    void takeFocusOnClick() { m_focusOnClick = true; }
 
 signals:
     void doubleClicked();
@@ -45,6 +49,7 @@ private:
     void fitFont();
 
     QFont m_largest;
+    bool m_focusOnClick = false;
     QString m_fittedText; // the text and the size the font was last fitted to
     QSize m_fittedSize;
 };

@@ -12,17 +12,6 @@ E2E_WATCH_PID=$!
 e2e_wait_for "$E2E_WAIT" "startupwatch to listen" grep -qx ready "$heard"
 e2e_start_openbox
 
-other_pid=""
-forward_cleanup()
-{
-    local status=$?
-    set +e
-    [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
-    (exit "$status")
-    e2e_cleanup
-}
-trap forward_cleanup EXIT
-
 e2e_write_list "One,/usr/bin/true"
 e2e_start_program
 e2e_wait_window
@@ -31,20 +20,8 @@ focused() { xdotool getwindowfocus 2>/dev/null; }
 wm_state() { xprop -id "$first_win" WM_STATE 2>/dev/null | sed -n 's/^.*window state: *//p'; }
 
 check "another folder's window has the focus and the first window is minimised"
-other_dir=$E2E_TMP/other
-mkdir "$other_dir"
-cp "$E2E_DIR/vantrel" "$other_dir/vantrel"
-printf 'Else,/usr/bin/true\r\n' >"$other_dir/vantrel.ini"
-"$other_dir/vantrel" </dev/null >"$E2E_TMP/other.out" 2>&1 &
-other_pid=$!
-disown "$other_pid"
-other_win=""
-other_shown()
-{
-    other_win=$(e2e_find_visible --all --pid "$other_pid" --class '^vantrel$')
-    [ -n "$other_win" ]
-}
-e2e_wait_for "$E2E_WAIT" "the other folder's window" other_shown
+e2e_start_other_folder
+other_win=$E2E_OTHER_WIN
 xdotool windowminimize --sync "$first_win"
 e2e_wait_for "$E2E_WAIT" "the first window to be iconic" eval '[ "$(wm_state)" = Iconic ]'
 # The user's last input: a click on the other window, which gives it the focus.

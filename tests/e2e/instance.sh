@@ -7,17 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
-other_pid=""
-instance_cleanup()
-{
-    local status=$?
-    set +e
-    [ -n "$other_pid" ] && kill -9 "$other_pid" 2>/dev/null
-    (exit "$status")
-    e2e_cleanup
-}
-trap instance_cleanup EXIT
-
 # The folder's entries with size, modification time to the nanosecond and inode, and a digest
 # of every file: what a second start must leave as it is.
 folder_state()
@@ -36,21 +25,9 @@ first_pid=$E2E_PID
 first_win=$E2E_WIN
 
 check "a Vantrel of another folder runs beside it with a window of its own"
-other_dir=$E2E_TMP/other
-mkdir "$other_dir"
-cp "$E2E_DIR/vantrel" "$other_dir/vantrel"
-printf 'Else,/usr/bin/true\r\n' >"$other_dir/vantrel.ini"
-"$other_dir/vantrel" </dev/null >"$E2E_TMP/other.out" 2>&1 &
-other_pid=$!
-disown "$other_pid" # ended by this script, not reported by the shell
-other_win=""
-other_shown()
-{
-    kill -0 "$other_pid" 2>/dev/null || fail "the other folder's Vantrel ended"
-    other_win=$(e2e_window_of "$other_pid")
-    [ -n "$other_win" ]
-}
-e2e_wait_for "$E2E_WAIT" "the other folder's window" other_shown
+e2e_start_other_folder
+other_pid=$E2E_OTHER_PID
+other_win=$E2E_OTHER_WIN
 pass "windows $first_win and $other_win"
 
 check "the other folder's window has the focus"
@@ -94,7 +71,7 @@ pass "focus on $first_win, still running, no third window"
 check "after the first is killed with SIGKILL, a new start opens a window"
 kill "$other_pid"
 e2e_wait_for "$E2E_WAIT" "the other folder's Vantrel to end" eval '! kill -0 "$other_pid" 2>/dev/null'
-other_pid=""
+E2E_OTHER_PID=""
 kill -9 "$first_pid"
 wait "$first_pid" 2>/dev/null || true
 e2e_start_program

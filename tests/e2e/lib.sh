@@ -109,6 +109,7 @@ e2e_cleanup()
         kill -9 "$E2E_PID" 2>/dev/null
         wait "$E2E_PID" 2>/dev/null
     fi
+    [ -n "${E2E_OTHER_PID:-}" ] && kill -9 "$E2E_OTHER_PID" 2>/dev/null
     [ -n "${E2E_WATCH_PID:-}" ] && kill "$E2E_WATCH_PID" 2>/dev/null
     [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
     [ -n "${E2E_ATSPI_PID:-}" ] && kill "$E2E_ATSPI_PID" 2>/dev/null
@@ -133,6 +134,7 @@ e2e_init()
     E2E_PID=""
     E2E_DBUS_PID=""
     E2E_WATCH_PID=""
+    E2E_OTHER_PID=""
     E2E_WM_PID=""
     E2E_ATSPI_PID=""
     E2E_XVFB_PID=""
@@ -268,6 +270,28 @@ e2e_start_program()
 }
 
 e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }
+
+# e2e_start_other_folder: a Vantrel of another program folder, which runs beside the test's own
+# with a list of its own; waits for its window. Sets E2E_OTHER_PID and E2E_OTHER_WIN; the
+# clean-up ends it unless the test has (and cleared E2E_OTHER_PID).
+e2e_start_other_folder()
+{
+    local folder=$E2E_TMP/other
+    mkdir "$folder"
+    cp "$E2E_DIR/vantrel" "$folder/vantrel"
+    printf 'Else,/usr/bin/true\r\n' >"$folder/vantrel.ini"
+    "$folder/vantrel" </dev/null >"$E2E_TMP/other.out" 2>&1 &
+    E2E_OTHER_PID=$!
+    disown "$E2E_OTHER_PID" # ended by the script, not reported by the shell
+    E2E_OTHER_WIN=""
+    e2e_other_shown()
+    {
+        kill -0 "$E2E_OTHER_PID" 2>/dev/null || fail "the other folder's Vantrel ended"
+        E2E_OTHER_WIN=$(e2e_find_visible --all --pid "$E2E_OTHER_PID" --class '^vantrel$')
+        [ -n "$E2E_OTHER_WIN" ]
+    }
+    e2e_wait_for "$E2E_WAIT" "the other folder's window" e2e_other_shown
+}
 
 # e2e_watch_titles TITLEWATCH: records, from now on, every title each new window takes
 # (titlewatch.c), so a test can tell which caption a window had when it first showed.
