@@ -4,6 +4,7 @@
 # window already open for the list (the call then ends with 0 and no second window shows, and the
 # program started gets the caller's startup id), or, with none open, by opening the window and
 # then starting the slot (whose program never gets the startup id the window was started with).
+# A --launch while the window asks to confirm a delete leaves the delete to the entry confirmed.
 # Usage: startargs.sh <vantrel executable> <source dir>
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -94,3 +95,23 @@ sleep 0.5
 [ ! -e "$E2E_TMP/one" ] && [ ! -e "$E2E_TMP/two" ] || fail "a slot was started"
 e2e_running || fail "the window's program ended"
 pass "nothing started"
+
+check "--launch 1 while the window asks to confirm deleting Two: Yes then deletes Two, not One"
+e2e_click_show_details
+expanded_h=$((E2E_MENU_H + $(e2e_px $((5655 - 660)))))
+e2e_wait_for "$E2E_WAIT" "the window to expand" eval 'e2e_geometry; [ "$E2E_H" -eq "$expanded_h" ]'
+e2e_click 120 2400 6975 150 # the list's first row
+xdotool key Down
+e2e_click 1080 3240 495 375 # "X"
+E2E_BOX=""
+e2e_wait_for "$E2E_WAIT" "the confirmation" \
+    eval 'E2E_BOX=$(e2e_find_visible --name "^DELETE THE ITEM\?$"); [ -n "$E2E_BOX" ]'
+run_call --launch 1
+[ "$status" -eq 0 ] || fail "status $status: $err"
+e2e_wait_for "$E2E_WAIT" "slot 1's environment" grep -q '^HOME=' "$E2E_TMP/one"
+xdotool windowfocus "$E2E_BOX"
+xdotool key alt+y
+e2e_wait_for "$E2E_WAIT" "the confirmation to close" \
+    eval '[ -z "$(e2e_find_visible --name "^DELETE THE ITEM\?$")" ]'
+e2e_wait_for "$E2E_WAIT" "the list file without Two" e2e_file_is "$E2E_LIST" "$one"
+pass "slot 1 started meanwhile; the list file holds One alone"
