@@ -39,6 +39,7 @@ namespace {
 constexpr int kFrameWidth = 90;
 constexpr int kFrameHeight = 660;
 constexpr int kClientWidth = kOuterWidth - kFrameWidth;
+constexpr int kFirstIconSide = 64; // pixels
 
 // Points \a member at the child of \a parent named \a name.
 template <typename Control>
@@ -56,7 +57,8 @@ Form1::Form1(const Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    setWindowIcon(vantrelIcon());
+    // The sizes a frame, a taskbar and a switcher draw at first; the large ones follow the map.
+    setWindowIcon(vantrelIcon(kFirstIconSide));
     // A fixed frame without a maximise button; only the program changes the size.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -405,6 +407,17 @@ void Form1::showCentred()
     }
     show();
     takeOverTitleBar(); // before the first frame, where the toolkit would draw one
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_iconComplete)
+        return;
+    m_iconComplete = true;
+    // Queued, so that the X server takes the large sizes' pixels (some 330 KB) after the
+    // request that maps the window, not before it.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(vantrelIcon()); });
 }
 
 void Form1::comeForward(const QByteArray &activationId)

@@ -113,6 +113,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenus();
@@ -144,6 +145,7 @@ private:
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     QByteArray m_requestActivationId; // the id of the request being run, while it runs
     bool m_runningRequest = false; // a request from another start is being run
+    bool m_iconComplete = false; // the window icon holds its large sizes too
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
     QWidget *m_client = nullptr;

@@ -68,6 +68,13 @@ void TestScreen::runsAtTheExpectedScale()
 void TestScreen::windowIconSharpAtScale()
 {
     FormRig rig;
+    // Until the window is mapped it holds the sizes drawn at first; the large ones follow.
+    const QList<QSize> first = rig.form->windowIcon().availableSizes();
+    for (const int size : { 16, 22, 24, 32, 48, 64 })
+        QVERIFY2(first.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    QVERIFY(!first.contains(QSize(256, 256)));
+    QVERIFY(rig.show());
+    QTRY_VERIFY(rig.form->windowIcon().availableSizes().contains(QSize(256, 256)));
     const QIcon icon = rig.form->windowIcon();
     for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
         QVERIFY2(
