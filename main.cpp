@@ -81,12 +81,8 @@ int main(int argc, char *argv[])
         return 1; // reported already; a list that could not be read is never saved over
     // Heard from here on: while start-up shows a box there is no list to use yet and no window
     // to bring forward, and a later start is told that this one does not answer.
-    instance.onRequest([&window](const vantrel::InstanceRequest &asked) {
-        if (asked.slot == 0)
-            window.comeForward(asked.activationId);
-        else
-            window.launchSlotByRequest(asked.slot, asked.activationId);
-    });
+    instance.onRequest(
+        [&window](const vantrel::InstanceRequest &asked) { window.takeRequest(asked); });
     activation.showingOwnWindow(&window);
     window.showCentred();
     QTimer::singleShot(0, &window, [&activation, &window] { activation.shownOwnWindow(&window); });

@@ -420,6 +420,14 @@ void Form1::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { setWindowIcon(vantrelIcon()); });
 }
 
+void Form1::takeRequest(const InstanceRequest &request)
+{
+    if (request.slot == 0)
+        comeForward(request.activationId);
+    else
+        launchSlotByRequest(request.slot, request.activationId);
+}
+
 void Form1::comeForward(const QByteArray &activationId)
 {
     if (isMinimized())

@@ -18,6 +18,7 @@
 // Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
 // behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
 
+#include "instancerequest.h"
 #include "services.h"
 #include "shortcutstore.h"
 
@@ -69,6 +70,8 @@ public:
     /// Runs what a click on launch button \a slot runs, for a request from another start; its
     /// \a activationId, if any, serves the started program in place of a fresh one.
     void launchSlotByRequest(int slot, const QByteArray &activationId);
+    /// Runs what another start asked for: comes forward, or launches the slot it names.
+    void takeRequest(const InstanceRequest &request);
 
     // Handlers, named after control and event.
     void ExitClick();

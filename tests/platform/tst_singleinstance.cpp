@@ -685,12 +685,7 @@ void TestSingleInstance::launchRequestRunsTheSlotsClick()
     QtSingleInstance first(where.path());
     const ProgramFolder folder = folderAt(program.path());
     QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
-    first.onRequest([&form](const InstanceRequest &request) {
-        if (request.slot == 0)
-            form.comeForward(request.activationId);
-        else
-            form.launchSlotByRequest(request.slot, request.activationId);
-    });
+    first.onRequest([&form](const InstanceRequest &request) { form.takeRequest(request); });
     QVERIFY(form.Form1Load());
     const int beepsAtStart = fakes.beeper.beeps;
 
