@@ -89,8 +89,8 @@ int main(int argc, char *argv[])
     if (request.slot != 0) {
         // Once the window is up, as a request from a later start would be taken. This start's
         // own startup id or token went to that window: the program gets one of its own.
-        QTimer::singleShot(0, &window,
-            [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
+        QTimer::singleShot(
+            0, &window, [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
     }
     return app.exec();
 }

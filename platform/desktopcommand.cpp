@@ -21,8 +21,8 @@ QString joinCommandLine(const QStringList &words)
             return {};
         if (!line.isEmpty())
             line += u' ';
-        const bool plain = std::none_of(word.cbegin(), word.cend(),
-            [](QChar ch) { return ch.isSpace() || ch == u'"'; });
+        const bool plain = std::none_of(
+            word.cbegin(), word.cend(), [](QChar ch) { return ch.isSpace() || ch == u'"'; });
         if (plain) {
             line += word;
             continue;
@@ -80,13 +80,13 @@ QString desktopCommandLine(const DesktopApp &app)
     if (!app.dbusActivatable) {
         QStringList words = expandFieldCodes(app);
         // env would take a program whose name holds "=" for a variable to set.
-        const bool folderPossible = app.folder.isEmpty()
-            || (!words.isEmpty() && !words.first().contains(u'='));
+        const bool folderPossible
+            = app.folder.isEmpty() || (!words.isEmpty() && !words.first().contains(u'='));
         if (!words.isEmpty() && folderPossible) {
             if (!app.folder.isEmpty())
-                words = QStringList { QStringLiteral("env"), QStringLiteral("-C"), app.folder,
-                            QStringLiteral("--") }
-                    + words;
+                words = QStringList {
+                    QStringLiteral("env"), QStringLiteral("-C"), app.folder, QStringLiteral("--")
+                } + words;
             if (app.terminal)
                 words = QStringList { QStringLiteral("x-terminal-emulator"), QStringLiteral("-e") }
                     + words;

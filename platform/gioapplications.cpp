@@ -46,8 +46,8 @@ const Gio *loadGio()
         return nullptr;
     static Gio gio;
     auto resolve = [](auto &function, const char *name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            library.resolve(name));
+        function
+            = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
     };
     resolve(gio.getAll, "g_app_info_get_all");
     resolve(gio.shouldShow, "g_app_info_should_show");
@@ -102,8 +102,10 @@ std::optional<DesktopApp> describe(const QString &path, const QString &id, const
     app.file = path;
     app.name = takeString(g_key_file_get_locale_string(
         file.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME, language, nullptr));
-    app.icon = takeString(g_key_file_get_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr));
-    app.folder = takeString(g_key_file_get_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_PATH, nullptr));
+    app.icon = takeString(
+        g_key_file_get_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr));
+    app.folder = takeString(
+        g_key_file_get_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_PATH, nullptr));
     app.terminal = boolean(file.get(), G_KEY_FILE_DESKTOP_KEY_TERMINAL);
     app.dbusActivatable = boolean(file.get(), G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE);
     if (app.name.isEmpty())
@@ -169,8 +171,8 @@ QList<DesktopApp> GioApplications::installed(const QLocale &locale)
         if (!functions->isA(reinterpret_cast<GTypeInstance *>(info), desktopType)
             || !functions->shouldShow(info))
             continue;
-        if (std::optional<DesktopApp> app = describe(
-                *functions, reinterpret_cast<GDesktopAppInfo *>(info), language.constData()))
+        if (std::optional<DesktopApp> app
+            = describe(*functions, reinterpret_cast<GDesktopAppInfo *>(info), language.constData()))
             apps.append(std::move(*app));
     }
     g_list_free_full(all, functions->unref);

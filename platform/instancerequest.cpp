@@ -26,8 +26,8 @@ bool carriable(const QByteArray &id)
 
 QByteArray encodeRequest(const InstanceRequest &request)
 {
-    QByteArray line = request.slot == 0 ? QByteArray("forward")
-                                        : "launch " + QByteArray::number(request.slot);
+    QByteArray line
+        = request.slot == 0 ? QByteArray("forward") : "launch " + QByteArray::number(request.slot);
     if (!request.activationId.isEmpty() && carriable(request.activationId))
         line += ' ' + request.activationId;
     return line + '\n';

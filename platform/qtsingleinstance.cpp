@@ -97,8 +97,8 @@ enum class Asked { Answered, NoAnswer, Gone, Foreign };
 
 // Hands \a request to the listener at \a where and waits until \a deadline for its answer.
 // Gone: nobody listens there (any more), or the listener closed without answering.
-Asked ask(const Address &where, const QByteArray &request, const QDeadlineTimer &deadline,
-    pid_t *holder)
+Asked ask(
+    const Address &where, const QByteArray &request, const QDeadlineTimer &deadline, pid_t *holder)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -229,8 +229,7 @@ SingleInstance::Claim QtSingleInstance::claimInRuntimeFolder(
     const QByteArray socketName = key + ".socket";
     Address where = pathAddress(m_runtimeFolderPath + '/' + socketName);
     if (where.length == 0) // too long for a socket address: reached through the open folder
-        where = pathAddress(
-            "/proc/self/fd/" + QByteArray::number(runtime) + '/' + socketName);
+        where = pathAddress("/proc/self/fd/" + QByteArray::number(runtime) + '/' + socketName);
 
     const QByteArray line = encodeRequest(request);
     const QDeadlineTimer deadline(kAnswerMs);
@@ -240,7 +239,8 @@ SingleInstance::Claim QtSingleInstance::claimInRuntimeFolder(
             // What is there is a socket that a holder killed left behind.
             ::unlinkat(runtime, socketName.constData(), 0);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            if (fd >= 0 && ::bind(fd, raw(where), where.length) == 0 && ::listen(fd, kBacklog) == 0) {
+            if (fd >= 0 && ::bind(fd, raw(where), where.length) == 0
+                && ::listen(fd, kBacklog) == 0) {
                 m_socketFile = socketName;
                 listenOn(fd);
             } else if (fd >= 0) {
@@ -307,9 +307,8 @@ SingleInstance::Claim QtSingleInstance::claimAbstract(
 
 QString QtSingleInstance::noAnswerText() const
 {
-    const QString which = m_holder > 0
-        ? QStringLiteral("Vantrel (process %1)").arg(m_holder)
-        : QStringLiteral("Vantrel");
+    const QString which = m_holder > 0 ? QStringLiteral("Vantrel (process %1)").arg(m_holder)
+                                       : QStringLiteral("Vantrel");
     return QStringLiteral("This list is open in another %1, which does not answer.\r"
                           "End that Vantrel or wait until it answers, then start again.")
         .arg(which);

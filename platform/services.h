@@ -55,8 +55,10 @@ struct LaunchRequest
     {
     }
     QString commandLine;
-    QString title; // the shortcut's title, or empty: the desktop then names the start after the program
-    QByteArray activationId; // a startup id or activation token that came with the request, or empty
+    QString
+        title; // the shortcut's title, or empty: the desktop then names the start after the program
+    QByteArray
+        activationId; // a startup id or activation token that came with the request, or empty
     // Asked for by another start, not by an input event of this window: no input event's time
     // or serial belongs to it.
     bool byRequest;

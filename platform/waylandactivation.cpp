@@ -47,8 +47,8 @@ wl_surface *surfaceOf(QWindow *window)
 }
 
 // Reads and handles the events of \a queue until \a done holds or \a deadline passes.
-void dispatchUntil(wl_display *display, wl_event_queue *queue, const bool &done,
-    const QDeadlineTimer &deadline)
+void dispatchUntil(
+    wl_display *display, wl_event_queue *queue, const bool &done, const QDeadlineTimer &deadline)
 {
     while (!done && !deadline.hasExpired()) {
         if (wl_display_prepare_read_queue(display, queue) != 0) {

@@ -17,14 +17,13 @@ struct FreeReply
 {
     void operator()(void *reply) const { std::free(reply); }
 };
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 QMargins frameExtents(xcb_connection_t *connection, xcb_window_t window)
 {
     static constexpr char kName[] = "_NET_FRAME_EXTENTS";
-    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(connection,
-        xcb_intern_atom(connection, 1, uint16_t(std::strlen(kName)), kName), nullptr));
+    const ReplyPtr<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(kName)), kName), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return {};
     const ReplyPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(connection,

@@ -42,8 +42,8 @@ int screenOfDisplay()
 X11Startup *X11Startup::instance()
 {
     static X11Startup *const notifier = []() -> X11Startup * {
-        auto *application = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                    : nullptr;
+        auto *application
+            = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         if (!application || !application->connection())
             return nullptr;
         auto *made = new X11Startup(application->connection());
@@ -173,9 +173,9 @@ void X11Startup::send(const QByteArray &message)
         // The messages' own window, never mapped: it tells receivers whose messages they are.
         m_messageWindow = xcb_generate_id(m_connection);
         const uint32_t overrideRedirect = 1;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_messageWindow, m_root, -100,
-            -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-            XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_messageWindow, m_root, -100, -100,
+            1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+            &overrideRedirect);
     }
     // Sent in pieces of 20 bytes, the first as _NET_STARTUP_INFO_BEGIN, the rest as
     // _NET_STARTUP_INFO; the text ends with its terminating zero byte.

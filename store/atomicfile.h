@@ -31,8 +31,8 @@ bool fileHolds(const QString &path, const QByteArray &bytes, QString *unreadable
 /// /proc, through a named temporary file beside \a path. \a lastCheck, when given, runs once
 /// the new content is synced, just before it is moved over the file: a message from it leaves
 /// the file as it is and is returned.
-QString replaceFileContent(const QString &path, const QByteArray &bytes,
-    const std::function<QString()> &lastCheck = {});
+QString replaceFileContent(
+    const QString &path, const QByteArray &bytes, const std::function<QString()> &lastCheck = {});
 
 /// Removes the file that a save of \a path killed just before its rename may have left beside
 /// it. Does nothing when there is none.

@@ -12,7 +12,8 @@ namespace vantrel {
 // The rows of the shortcut list over the lines of the list file as read: the file's bytes and
 // where each line lies in them. A row's text is made from its bytes only when it is asked for
 // (a row drawn, split, selected or copied back); a row that is inserted or changed keeps its
-// new text. The display role gives the shown text (shownText), the edit role the whole. Row operations outside the rows fail and change nothing.
+// new text. The display role gives the shown text (shownText), the edit role the whole. Row
+// operations outside the rows fail and change nothing.
 /// How much of a long entry is laid out where it is shown: a line of megabytes would take seconds
 /// a repaint.
 inline constexpr qsizetype kShownCharacters = 4000;

@@ -143,8 +143,8 @@ StoreResult ShortcutStore::saveBytes(const QByteArray &bytes, bool *written)
     // last read or written, in a file found unchanged, is known to be there; otherwise a file of
     // another size cannot hold the bytes, and one of the same size is compared a block at a
     // time, so no second copy of the list is made.
-    const bool known = m_seen && bytes.isSharedWith(m_file.bytes)
-        && listFileState() == ListFileState::Unchanged;
+    const bool known
+        = m_seen && bytes.isSharedWith(m_file.bytes) && listFileState() == ListFileState::Unchanged;
     if (known || (QFileInfo(path).size() == bytes.size() && fileHolds(path, bytes))) {
         removeInterruptedSave(path);
         return result;

@@ -166,8 +166,8 @@ void AppSuggestions::panelOpened()
         return;
     makeDropDown();
     auto read = std::make_shared<QList<DesktopApp>>();
-    m_reader.reset(QThread::create(
-        [read, &applications = m_applications, locale = m_clock.locale()] {
+    m_reader.reset(
+        QThread::create([read, &applications = m_applications, locale = m_clock.locale()] {
             *read = applications.installed(locale);
         }));
     connect(m_reader.get(), &QThread::finished, this, [this, read] {

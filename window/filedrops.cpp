@@ -29,7 +29,8 @@ FileDrops::FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &s
     // The buttons, the list and the labels take no drops themselves, so theirs reach the area
     // that holds them; the two boxes take drops of their own.
     m_client->setAcceptDrops(true);
-    for (QWidget *target : { m_client, static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_path) })
+    for (QWidget *target :
+        { m_client, static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_path) })
         target->installEventFilter(this);
 }
 
@@ -134,8 +135,9 @@ void FileDrops::fill(const Dropped &what)
         m_beeper.beep(); // the list keeps one entry a line
         return;
     }
-    const QString title
-        = m_title->text().isEmpty() ? withoutLineEnds(QFileInfo(what.executable).fileName()) : QString();
+    const QString title = m_title->text().isEmpty()
+        ? withoutLineEnds(QFileInfo(what.executable).fileName())
+        : QString();
     if (m_form.refuseComma(title, command))
         return;
     if (!title.isEmpty())

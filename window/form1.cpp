@@ -338,8 +338,8 @@ void Form1::fitLayoutToFonts()
     }
     m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
     for (const auto &[control, twips] : m_places)
-        control->setGeometry(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
-            pixels(twips.height()));
+        control->setGeometry(
+            pixels(twips.x()), pixels(twips.y()), pixels(twips.width()), pixels(twips.height()));
     // The notice's font: 8.25 points at the design size, grown with the layout.
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPointSizeF(8.25 * layoutScale());

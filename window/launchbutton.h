@@ -9,9 +9,9 @@ namespace vantrel {
 // shows one); the button paints it itself on up to two centred lines: wrapped at blanks, a word
 // too long for a line broken inside it, and the last line ending in "…" when the title needs
 // more. A shortened caption shows the whole title as the tool tip. Of a very long title only the
-// first few thousand characters are laid out, in the caption and the tool tip alike. The caption is laid out as a
-// paragraph of its own, so direction controls in a title can reorder nothing but the title.
-// While it has the focus, the digit keys ask for the slots by number.
+// first few thousand characters are laid out, in the caption and the tool tip alike. The caption is
+// laid out as a paragraph of its own, so direction controls in a title can reorder nothing but the
+// title. While it has the focus, the digit keys ask for the slots by number.
 class LaunchButton : public QPushButton
 {
     Q_OBJECT

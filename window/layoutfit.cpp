@@ -49,8 +49,7 @@ qreal growthToFit(const QWidget &control, QSize design)
         return ratio(slot->heightForTwoLines(), design.height());
     if (const auto *button = qobject_cast<const QPushButton *>(&control)) {
         const int width = metrics.horizontalAdvance(button->text()) + buttonInset(*button);
-        return std::max(
-            ratio(width, design.width()), ratio(metrics.height(), design.height()));
+        return std::max(ratio(width, design.width()), ratio(metrics.height(), design.height()));
     }
     if (const auto *label = qobject_cast<const QLabel *>(&control)) {
         if (label->wordWrap())

@@ -20,8 +20,8 @@ void NoticeLabel::fitFont()
     constexpr qreal kSmallest = 6;
     for (qreal points = font.pointSizeF(); points > kSmallest; points -= 0.25) {
         font.setPointSizeF(points);
-        const QRect needed = QFontMetrics(font).boundingRect(
-            room, int(alignment()) | Qt::TextWordWrap, text());
+        const QRect needed
+            = QFontMetrics(font).boundingRect(room, int(alignment()) | Qt::TextWordWrap, text());
         if (needed.height() <= room.height())
             break;
     }

@@ -45,6 +45,7 @@ protected:
         }
         QLabel::keyPressEvent(event);
     }
+
 private:
     void fitFont();
 

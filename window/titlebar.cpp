@@ -133,10 +133,11 @@ void TitleBar::paintButton(QPainter &painter, QStyle::SubControl button) const
     const QPalette::ColorGroup group
         = parentWidget()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     if (m_pressed == button || m_hovered == button) {
-        const QRect spot = area.adjusted(area.width() / 6, area.height() / 6, -area.width() / 6,
-            -area.height() / 6);
+        const QRect spot = area.adjusted(
+            area.width() / 6, area.height() / 6, -area.width() / 6, -area.height() / 6);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(group, m_pressed == button ? QPalette::Mid : QPalette::Midlight));
+        painter.setBrush(
+            palette().color(group, m_pressed == button ? QPalette::Mid : QPalette::Midlight));
         painter.drawEllipse(spot);
     }
     // The marks take a third of the button, in strokes as thick as the caption's.
@@ -170,8 +171,8 @@ void TitleBar::paintEvent(QPaintEvent *)
     QRect room = rect().adjusted(reserve, 0, -reserve, 0);
     const QString caption = window->windowTitle();
     if (metrics.horizontalAdvance(caption) > room.width())
-        room = QRect(iconRect().right() + 1, 0, buttonRect(QStyle::SC_TitleBarMinButton).left()
-                - iconRect().right() - 1, height());
+        room = QRect(iconRect().right() + 1, 0,
+            buttonRect(QStyle::SC_TitleBarMinButton).left() - iconRect().right() - 1, height());
     painter.setFont(captionFont());
     painter.setPen(markColour());
     painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine,
