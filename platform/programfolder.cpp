@@ -1,5 +1,7 @@
 #include "programfolder.h"
 
+#include "systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -12,11 +14,6 @@
 namespace vantrel {
 
 namespace {
-
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 ProgramFolder refused(const QString &error)
 {
@@ -37,7 +34,8 @@ ProgramFolder findProgramFolder(const char *executableLink)
                                       "the system allows (%1 bytes).")
                            .arg(PATH_MAX - 1));
     if (length < 0)
-        return refused(QStringLiteral("Cannot find the program folder: %1.").arg(reason(errno)));
+        return refused(
+            QStringLiteral("Cannot find the program folder: %1.").arg(systemErrorText(errno)));
     if (target[0] != '/')
         return refused(QStringLiteral("Cannot find the program folder: the system names the "
                                       "program without an absolute path."));
@@ -61,8 +59,8 @@ ProgramFolder findProgramFolder(const char *executableLink)
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        return refused(
-            QStringLiteral("Cannot open the program folder %1: %2.").arg(path, reason(error)));
+        return refused(QStringLiteral("Cannot open the program folder %1: %2.")
+                           .arg(path, systemErrorText(error)));
     }
     ::close(fd);
 

@@ -2,28 +2,26 @@
 
 #include "waylandtokens.h"
 
-#include <QByteArray>
 #include <QtWaylandClient/QWaylandClientExtensionTemplate>
 
 #include "qwayland-xdg-activation-v1.h"
-
-class QWindow;
 
 namespace vantrel {
 
 /// The compositor's xdg-activation-v1 global, bound through Qt's client extension classes:
 /// tokens for the programs this one starts, and the activation of this program's own window with
-/// a token another start brought. Without the global (a compositor that does not speak the
-/// protocol) it hands out no token. Built as the module vantrel-wayland.so.
+/// a token another start brought. Built as the module vantrel-wayland.so.
 class WaylandActivation : public QWaylandClientExtensionTemplate<WaylandActivation>,
                           public QtWayland::xdg_activation_v1,
                           public WaylandTokens
 {
 public:
     WaylandActivation();
+    ~WaylandActivation() override;
 
-    /// Asked on a queue of its own, so that nothing else is handled meanwhile.
-    QByteArray requestToken(QWindow *window, bool byRequest, int timeoutMs) override;
+    bool isActive() override;
+    std::unique_ptr<TokenRequest> requestToken(QWindow *window, bool forInput,
+        std::function<void(const QByteArray &token)> given) override;
     void activate(QWindow *window, const QByteArray &token) override;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPushButton>
+#include "inputbutton.h"
+
 #include <QStringList>
 
 namespace vantrel {
@@ -12,7 +13,7 @@ namespace vantrel {
 // first few thousand characters are laid out, in the caption and the tool tip alike. The caption is
 // laid out as a paragraph of its own, so direction controls in a title can reorder nothing but the
 // title. While it has the focus, the digit keys ask for the slots by number.
-class LaunchButton : public QPushButton
+class LaunchButton : public InputButton
 {
     Q_OBJECT
 public:

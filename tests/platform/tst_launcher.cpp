@@ -2,6 +2,7 @@
 // signals, session, working folder), that every started process is reaped and takes no
 // descriptor with it, and the reasons a start fails.
 
+#include "launchfakes.h"
 #include "qtlauncher.h"
 
 #include "../noprocessesleft.h"
@@ -197,16 +198,21 @@ void TestLauncher::startedProgramGetsNothingOfOurs_data()
 {
     QTest::addColumn<QString>("found");
     QTest::addColumn<bool>("homeExists");
-    QTest::newRow("absolute path") << "absolute" << true;
-    QTest::newRow("name on PATH") << "path" << true;
-    QTest::newRow("relative to the home folder") << "relative" << true;
-    QTest::newRow("home folder gone: the root") << "absolute" << false;
+    QTest::addColumn<bool>("scoped"); // held by vantrel-exec until its scope is there
+    for (const bool scoped : { false, true }) {
+        const char *through = scoped ? ", through vantrel-exec" : "";
+        QTest::addRow("absolute path%s", through) << "absolute" << true << scoped;
+        QTest::addRow("name on PATH%s", through) << "path" << true << scoped;
+        QTest::addRow("relative to the home folder%s", through) << "relative" << true << scoped;
+        QTest::addRow("home folder gone: the root%s", through) << "absolute" << false << scoped;
+    }
 }
 
 void TestLauncher::startedProgramGetsNothingOfOurs()
 {
     QFETCH(QString, found);
     QFETCH(bool, homeExists);
+    QFETCH(bool, scoped);
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/home of a user-XXXXXX"));
     QTemporaryDir records;
     QVERIFY(home.isValid() && records.isValid());
@@ -230,7 +236,9 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     }
     const QString record = records.filePath(QStringLiteral("record"));
 
-    QtLauncher launcher;
+    vantrel::test::FakeScopes scopes;
+    scopes.present = scoped;
+    QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, QStringLiteral(VANTREL_EXEC) });
     {
         const InheritedState inherited;
         QVERIFY(inherited.pipe[0] > 2);
@@ -249,6 +257,7 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     QCOMPARE(got.value(QStringLiteral("sid")), got.value(QStringLiteral("pid")));
     QVERIFY(got.value(QStringLiteral("sid")) != QString::number(::getsid(0)));
     QCOMPARE(got.value(QStringLiteral("cwd")), expectedFolder);
+    QCOMPARE(scopes.asked.size(), scoped ? 1 : 0);
     QTRY_VERIFY(noChildLeft());
 }
 
@@ -288,8 +297,9 @@ void TestLauncher::environmentIsOursLessTheSpentIds()
 
     QtLauncher launcher;
     QString why;
-    const LaunchRequest request(quoted(kProbe) + u' ' + quoted(record), QStringLiteral("Probe"),
-        requestId, !requestId.isEmpty());
+    LaunchRequest request(quoted(kProbe) + u' ' + quoted(record));
+    request.title = QStringLiteral("Probe");
+    request.activationId = requestId;
     QVERIFY2(launcher.start(request, &why), qPrintable(why));
     QTRY_VERIFY(QFile::exists(record));
     QCOMPARE(recordedEnvironment(record), expected);
@@ -444,8 +454,8 @@ void TestLauncher::relativeProgramIsTakenFromHome()
         QFile tool(file);
         return tool.open(QIODevice::WriteOnly)
             && tool.write("#!/bin/sh\necho " + says + " >\"$1\"\n") > 0
-            && tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                | QFileDevice::ExeOwner);
+            && tool.setPermissions(
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     };
     for (const QString &name : { QStringLiteral("bin/tool"), QStringLiteral("tool") }) {
         QVERIFY(writeTool(home.filePath(name), "home"));
