@@ -44,9 +44,9 @@ struct Rig
         if (file.open(QIODevice::WriteOnly))
             file.write(list);
         file.close();
-        form = std::make_unique<Form1>(
-            Services { fakes.beeper, fakes.dialogs, launcher, fakes.clipboard, fakes.clock,
-                fakes.fileWatcher, applications, fakes.windowSystem, folder.path() });
+        form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
+            fakes.clipboard, fakes.clock, fakes.fileWatcher, applications, fakes.windowSystem,
+            folder.path() });
         initialPath = path()->text();
     }
 
@@ -66,10 +66,7 @@ struct Rig
         return QTest::qWaitFor([this] { return suggestions()->ready(); });
     }
 
-    QLineEdit *title() const
-    {
-        return form->findChild<QLineEdit *>(QStringLiteral("TxtShortName"));
-    }
+    QLineEdit *title() const { return form->findChild<QLineEdit *>(QStringLiteral("TxtShortName")); }
     QLineEdit *path() const { return form->findChild<QLineEdit *>(QStringLiteral("TxtPath")); }
     AppSuggestions *suggestions() const { return form->findChild<AppSuggestions *>(); }
     QAbstractItemView *popup() const { return form->findChild<QCompleter *>()->popup(); }
@@ -83,7 +80,8 @@ struct Rig
     }
     void key(Qt::Key key) const
     {
-        QTest::keyClick(popup()->isVisible() ? static_cast<QWidget *>(popup()) : title(), key);
+        QTest::keyClick(
+            popup()->isVisible() ? static_cast<QWidget *>(popup()) : title(), key);
     }
 
     /// The names the drop-down shows, in its order; none while it is closed.
@@ -200,17 +198,18 @@ void TestAppSuggestions::offered_data()
     QTest::addColumn<QStringList>("names");
     // Hidden, not shown, other desktops', without their TryExec program, links, broken entries
     // and the system entry a user's hides are never offered.
-    QTest::newRow("a word of several")
-        << "edi"
-        << QStringList { "Ordinary Editor", "Shadowed User Editor", "This Desktop Editor" };
+    QTest::newRow("a word of several") << "edi"
+                                       << QStringList { "Ordinary Editor", "Shadowed User Editor",
+                                              "This Desktop Editor" };
     QTest::newRow("beginning before a word, before inside")
         << "co" << QStringList { "Comma Sizer", "Field Codes" };
-    QTest::newRow("words before inside")
-        << "to"
-        << QStringList { "Nested Tool", "Terminal Tool", "Calculator", "Ordinary Editor",
-               "Shadowed User Editor", "This Desktop Editor" };
-    QTest::newRow("beginnings, by name")
-        << "f" << QStringList { "Field Codes", "File Opener", "Folder Worker" };
+    QTest::newRow("words before inside") << "to"
+                                         << QStringList { "Nested Tool", "Terminal Tool",
+                                                "Calculator", "Ordinary Editor", "Shadowed User Editor",
+                                                "This Desktop Editor" };
+    QTest::newRow("beginnings, by name") << "f"
+                                         << QStringList { "Field Codes", "File Opener",
+                                                "Folder Worker" };
     QTest::newRow("any case") << "CALC" << QStringList { "Calculator" };
     QTest::newRow("blanks around") << " bus " << QStringList { "Bus Service" };
     QTest::newRow("nothing holds it") << "xyz" << QStringList();
@@ -346,57 +345,39 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     const QString codes = desktop->entry(QStringLiteral("vt-codes.desktop"));
     const QString bus = desktop->entry(QStringLiteral("vt-bus.desktop"));
     const QString empty = desktop->entry(QStringLiteral("vt-emptyword.desktop"));
-    QTest::newRow("ordinary") << "ordinary"
-                              << "Ordinary Editor"
-                              << "argvprobe --new-window"
-                              << "" << QStringList { "argvprobe", "--new-window" };
+    QTest::newRow("ordinary") << "ordinary" << "Ordinary Editor" << "argvprobe --new-window" << ""
+                              << QStringList { "argvprobe", "--new-window" };
     QTest::newRow("quotes and escapes")
-        << "quoted"
-        << "Quoted Viewer"
+        << "quoted" << "Quoted Viewer"
         << R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"
         << ""
         << QStringList { "argvprobe", "two words", R"(say "hi")", R"(back\slash)",
                "$HOME and `date`", "100%", "it's", "a", "b" };
-    QTest::newRow("%U") << "opener"
-                        << "File Opener"
-                        << "argvprobe --open"
-                        << "" << QStringList { "argvprobe", "--open" };
+    QTest::newRow("%U") << "opener" << "File Opener" << "argvprobe --open" << ""
+                        << QStringList { "argvprobe", "--open" };
     QTest::newRow("%i %c %k %f %d")
-        << "field"
-        << "Field Codes"
+        << "field" << "Field Codes"
         << QStringLiteral(R"(argvprobe --icon vt-codes "--name=Field Codes" %1 --file=)").arg(codes)
         << ""
         << QStringList { "argvprobe", "--icon", "vt-codes", "--name=Field Codes", codes,
                "--file=" };
-    QTest::newRow("Terminal=true")
-        << "terminal"
-        << "Terminal Tool"
-        << "x-terminal-emulator -e argvprobe --in-terminal"
-        << "" << QStringList { "x-terminal-emulator", "-e", "argvprobe", "--in-terminal" };
-    QTest::newRow("Path") << "folder"
-                          << "Folder Worker"
-                          << "env -C /usr -- argvprobe --here"
+    QTest::newRow("Terminal=true") << "terminal" << "Terminal Tool"
+                                   << "x-terminal-emulator -e argvprobe --in-terminal" << ""
+                                   << QStringList { "x-terminal-emulator", "-e", "argvprobe",
+                                          "--in-terminal" };
+    QTest::newRow("Path") << "folder" << "Folder Worker" << "env -C /usr -- argvprobe --here"
                           << "/usr" << QStringList { "argvprobe", "--here" };
-    QTest::newRow("DBusActivatable")
-        << "bus"
-        << "Bus Service"
-        << "gio launch " + bus << "" << QStringList { "gio", "launch", bus };
-    QTest::newRow("an empty word")
-        << "empty"
-        << "Empty Word"
-        << "gio launch " + empty << "" << QStringList { "gio", "launch", empty };
-    QTest::newRow("the user's entry") << "shadowed"
-                                      << "Shadowed User Editor"
-                                      << "argvprobe --user"
-                                      << "" << QStringList { "argvprobe", "--user" };
-    QTest::newRow("a line end in the name") << "lines"
-                                            << "Two Lines"
-                                            << "argvprobe --lines"
-                                            << "" << QStringList { "argvprobe", "--lines" };
-    QTest::newRow("in a subfolder") << "nested"
-                                    << "Nested Tool"
-                                    << "argvprobe --nested"
-                                    << "" << QStringList { "argvprobe", "--nested" };
+    QTest::newRow("DBusActivatable") << "bus" << "Bus Service" << "gio launch " + bus << ""
+                                     << QStringList { "gio", "launch", bus };
+    QTest::newRow("an empty word") << "empty" << "Empty Word" << "gio launch " + empty << ""
+                                   << QStringList { "gio", "launch", empty };
+    QTest::newRow("the user's entry") << "shadowed" << "Shadowed User Editor"
+                                      << "argvprobe --user" << ""
+                                      << QStringList { "argvprobe", "--user" };
+    QTest::newRow("a line end in the name") << "lines" << "Two Lines" << "argvprobe --lines" << ""
+                                            << QStringList { "argvprobe", "--lines" };
+    QTest::newRow("in a subfolder") << "nested" << "Nested Tool" << "argvprobe --nested" << ""
+                                    << QStringList { "argvprobe", "--nested" };
 }
 
 void TestAppSuggestions::choosingFillsAndStarts()
@@ -454,8 +435,7 @@ void TestAppSuggestions::nothingAddedUntilAddIt()
     QCOMPARE(rig.list()->entries(), QStringList { "A,/usr/bin/a" });
     QCOMPARE(rig.listBytes(), QByteArray("A,/usr/bin/a\r\n"));
     rig.form->Command11Click(); // "Add It"
-    QCOMPARE(
-        rig.listBytes(), QByteArray("A,/usr/bin/a\r\nOrdinary Editor,argvprobe --new-window\r\n"));
+    QCOMPARE(rig.listBytes(), QByteArray("A,/usr/bin/a\r\nOrdinary Editor,argvprobe --new-window\r\n"));
 }
 
 void TestAppSuggestions::titleWithoutChoosing()
@@ -517,8 +497,7 @@ void TestAppSuggestions::dropDesktopEntry()
     QVERIFY(answer.taken);
     QCOMPARE(rig.title()->text(), QStringLiteral("Quoted Viewer"));
     QCOMPARE(rig.path()->text(),
-        QStringLiteral(
-            R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"));
+        QStringLiteral(R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"));
 }
 
 void TestAppSuggestions::dropExecutableOpensPanel()
@@ -558,19 +537,14 @@ void TestAppSuggestions::dropRefused_data()
 {
     QTest::addColumn<QString>("file"); // relative to the desktop's folder
     QTest::addColumn<QString>("target");
-    QTest::newRow("a plain file") << "system/icons/hicolor/index.theme"
-                                  << "TxtPath";
-    QTest::newRow("a folder") << "bin"
-                              << "TxtPath";
-    QTest::newRow("a hidden entry") << "system/applications/vt-hidden.desktop"
-                                    << "TxtPath";
-    QTest::newRow("a broken entry") << "system/applications/vt-noexec.desktop"
-                                    << "Command1";
+    QTest::newRow("a plain file") << "system/icons/hicolor/index.theme" << "TxtPath";
+    QTest::newRow("a folder") << "bin" << "TxtPath";
+    QTest::newRow("a hidden entry") << "system/applications/vt-hidden.desktop" << "TxtPath";
+    QTest::newRow("a broken entry") << "system/applications/vt-noexec.desktop" << "Command1";
     QTest::newRow("an entry on the notice") << "system/applications/vt-ordinary.desktop"
                                             << "Label1";
     QTest::newRow("an executable on the menu's button")
-        << "bin/argvprobe"
-        << "Command17"; // "Hide Details", above the panel
+        << "bin/argvprobe" << "Command17"; // "Hide Details", above the panel
 }
 
 void TestAppSuggestions::dropRefused()
