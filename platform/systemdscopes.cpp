@@ -46,6 +46,9 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, AuxiliaryUnit &un
 
 void registerUnitPropertyTypes()
 {
+    // Qt 6.4 knows the job's path type by name only once it is registered; until then a signal
+    // that carries one (JobRemoved) cannot be connected, and its proxy drops it unheard.
+    qRegisterMetaType<QDBusObjectPath>();
     qDBusRegisterMetaType<UnitProperty>();
     qDBusRegisterMetaType<UnitProperties>();
     qDBusRegisterMetaType<AuxiliaryUnit>();

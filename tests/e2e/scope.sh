@@ -133,13 +133,19 @@ e2e_wait_for "$E2E_WAIT" "the fifth call" eval '[ "$(call_count)" -ge 5 ]'
 [ "$(call_field 5 'c["running"]')" = "['vantrel-exec']" ] || fail "not held when asked"
 pass "pid $(probe_pid "$E2E_TMP/one") started"
 
-check "with vantrel.launch's logging on, the refusal is told on stderr"
+check "with vantrel.launch's logging on: an accepted scope is waited for to its job's end, a refusal told"
 stop_standin
-start_standin refuse
+start_standin accept
 kill "$E2E_PID"
 wait "$E2E_PID" 2>/dev/null || true
 QT_LOGGING_RULES="vantrel.launch.info=true" e2e_start_program
 e2e_wait_window
+click_and_record 1 "$E2E_TMP/one"
+e2e_wait_for "$E2E_WAIT" "the sixth call" eval '[ "$(call_count)" -ge 6 ]'
+sleep 0.4
+! grep -q '^vantrel.launch' "$E2E_TMP/vantrel.out" || fail "$(cat "$E2E_TMP/vantrel.out")"
+stop_standin
+start_standin refuse
 click_and_record 1 "$E2E_TMP/one"
 e2e_wait_for "$E2E_WAIT" "the logged refusal" \
     grep -q '^vantrel.launch: No scope for .*launchprobe: the manager refused it' "$E2E_TMP/vantrel.out"
