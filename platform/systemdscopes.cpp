@@ -103,10 +103,7 @@ public:
     std::function<void(const QString &)> done;
 };
 
-SystemdScopes::SystemdScopes()
-{
-    registerUnitPropertyTypes();
-}
+SystemdScopes::SystemdScopes() = default;
 
 SystemdScopes::~SystemdScopes()
 {
@@ -118,6 +115,8 @@ bool SystemdScopes::available()
 {
     if (!m_looked) {
         m_looked = true;
+        // At the first launch, not at start-up.
+        registerUnitPropertyTypes();
         const QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             qCInfo(lcLaunch, "No session bus: programs start without a scope of their own");
