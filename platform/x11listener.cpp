@@ -2,6 +2,8 @@
 
 #include "logcategories.h"
 
+#include <QLibrary>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,39 @@ uint32_t internedAtom(xcb_connection_t *connection, const char *name)
 
 } // namespace
 
+// The XRes requests, from libxcb-res, resolved when the listener's connection opens: linked in,
+// the library would load at every start of the program.
+struct X11Listener::XRes
+{
+    QLibrary library { QStringLiteral("xcb-res"), 0 };
+    xcb_extension_t *extension = nullptr;
+    decltype(&::xcb_res_query_version) queryVersion = nullptr;
+    decltype(&::xcb_res_query_version_reply) queryVersionReply = nullptr;
+    decltype(&::xcb_res_query_client_ids) queryClientIds = nullptr;
+    decltype(&::xcb_res_query_client_ids_ids_iterator) idsIterator = nullptr;
+    decltype(&::xcb_res_client_id_value_next) next = nullptr;
+    decltype(&::xcb_res_client_id_value_value) value = nullptr;
+    decltype(&::xcb_res_client_id_value_value_length) valueLength = nullptr;
+
+    bool load()
+    {
+        if (!library.load())
+            return false;
+        const auto resolve = [this](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            return function != nullptr;
+        };
+        return resolve(extension, "xcb_res_id") && resolve(queryVersion, "xcb_res_query_version")
+            && resolve(queryVersionReply, "xcb_res_query_version_reply")
+            && resolve(queryClientIds, "xcb_res_query_client_ids")
+            && resolve(idsIterator, "xcb_res_query_client_ids_ids_iterator")
+            && resolve(next, "xcb_res_client_id_value_next")
+            && resolve(value, "xcb_res_client_id_value_value")
+            && resolve(valueLength, "xcb_res_client_id_value_value_length");
+    }
+};
+
 class X11Listener::Watch : public MapWatch
 {
 public:
@@ -55,6 +90,8 @@ public:
     X11Listener &m_listener;
     std::function<void(const MappedWindow &)> mapped;
 };
+
+X11Listener::X11Listener() = default;
 
 X11Listener::~X11Listener()
 {
@@ -78,7 +115,11 @@ bool X11Listener::open()
         m_failed = true;
         return false;
     }
-    xcb_prefetch_extension_data(m_connection, &xcb_res_id);
+    auto xres = std::make_unique<XRes>();
+    if (xres->load())
+        xcb_prefetch_extension_data(m_connection, xres->extension);
+    else
+        xres.reset();
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; screens.rem && i < screen; ++i)
         xcb_screen_next(&screens);
@@ -91,14 +132,16 @@ bool X11Listener::open()
         XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     m_pidAtom = internedAtom(m_connection, "_NET_WM_PID");
     m_startupIdAtom = internedAtom(m_connection, "_NET_STARTUP_ID");
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(m_connection, &xcb_res_id);
+    const xcb_query_extension_reply_t *res
+        = xres ? xcb_get_extension_data(m_connection, xres->extension) : nullptr;
     if (res && res->present) {
         // Client ids need version 1.2 of the extension.
-        Freed<xcb_res_query_version_reply_t> version { xcb_res_query_version_reply(
-            m_connection, xcb_res_query_version(m_connection, 1, 2), nullptr) };
-        m_xres = version.reply
+        Freed<xcb_res_query_version_reply_t> version { xres->queryVersionReply(
+            m_connection, xres->queryVersion(m_connection, 1, 2), nullptr) };
+        if (version.reply
             && (version.reply->server_major > 1
-                || (version.reply->server_major == 1 && version.reply->server_minor >= 2));
+                || (version.reply->server_major == 1 && version.reply->server_minor >= 2)))
+            m_xres = std::move(xres);
     }
     if (!m_xres)
         qCInfo(lcLaunch,
@@ -247,7 +290,7 @@ void X11Listener::queryMapped(uint32_t window)
         = xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1).sequence;
     if (m_xres) {
         const xcb_res_client_id_spec_t spec { window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID };
-        query.client = xcb_res_query_client_ids(m_connection, 1, &spec).sequence;
+        query.client = m_xres->queryClientIds(m_connection, 1, &spec).sequence;
     }
     m_queries.push_back(query);
 }
@@ -294,12 +337,11 @@ bool X11Listener::takeReplies()
         if (pid && pid->format == 32 && xcb_get_property_value_length(pid) == 4)
             mapped.wmPid = int(*static_cast<const uint32_t *>(xcb_get_property_value(pid)));
         if (client) {
-            for (xcb_res_client_id_value_iterator_t ids
-                 = xcb_res_query_client_ids_ids_iterator(client);
-                 ids.rem; xcb_res_client_id_value_next(&ids)) {
+            for (xcb_res_client_id_value_iterator_t ids = m_xres->idsIterator(client); ids.rem;
+                 m_xres->next(&ids)) {
                 if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
-                    && xcb_res_client_id_value_value_length(ids.data) == 1)
-                    mapped.clientPid = int(*xcb_res_client_id_value_value(ids.data));
+                    && m_xres->valueLength(ids.data) == 1)
+                    mapped.clientPid = int(*m_xres->value(ids.data));
             }
         }
         // A watch may end inside its call.

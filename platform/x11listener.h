@@ -35,11 +35,12 @@ public:
 /// A connection of its own to this program's X server, opened when first needed, that hears
 /// what other clients do: which windows map while a launch waits for its program's window, and
 /// a fresh time of the server. (Qt's connection hands other clients' windows to nothing but a
-/// process-wide event filter.) Without an X server it hears nothing and says so in the log.
+/// process-wide event filter.) Without an X server it hears nothing and says so in the log. The
+/// XRes library (libxcb-res) is loaded when the connection opens, not with the program.
 class X11Listener
 {
 public:
-    X11Listener() = default;
+    X11Listener();
     ~X11Listener();
     X11Listener(const X11Listener &) = delete;
     X11Listener &operator=(const X11Listener &) = delete;
@@ -78,7 +79,8 @@ private:
     uint32_t m_timeWindow = 0;
     uint32_t m_pidAtom = 0;
     uint32_t m_startupIdAtom = 0;
-    bool m_xres = false;
+    struct XRes;
+    std::unique_ptr<XRes> m_xres; // none without the extension or its library
     std::list<Watch *> m_watches;
     QSet<uint32_t> m_selected; // windows whose own map this connection was asked to hear
     QSet<uint32_t> m_queried; // windows looked at while the present watches lasted
