@@ -383,10 +383,18 @@ void LauncherStart(benchmark::State &state)
         runUntilReaped);
 }
 
+// True once some child of this process has ended, not yet reaped.
+bool someChildEnded()
+{
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
 // With a systemd user manager on the session bus: the launcher's start of /bin/true, held by
 // vantrel-exec until the manager has made its scope, against systemd-run --user --scope of the
-// same program, which asks for its own scope and waits for the job before its exec. The figure
-// is the "reaped" line: until the program has run in its scope and ended.
+// same program, which asks for its own scope and waits for the job before its exec. Each is
+// timed from the call until the program has run in its scope and ended (the event loop runs
+// meanwhile, as the launcher's wait needs it); each launch is followed by its floor.
 void ScopedLaunch(benchmark::State &state)
 {
     LaunchDesktop desktop = launchWindow().desktop().launchDesktop();
@@ -395,6 +403,10 @@ void ScopedLaunch(benchmark::State &state)
         return;
     }
     QtLauncher launcher(desktop);
+    const auto vantrel = [&launcher] {
+        QString why;
+        return launcher.start(QStringLiteral("/bin/true"), &why);
+    };
     const auto systemdRun = [] {
         static char program[] = "/usr/bin/systemd-run";
         static char user[] = "--user";
@@ -405,13 +417,30 @@ void ScopedLaunch(benchmark::State &state)
         pid_t pid = 0;
         return ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0;
     };
-    timeLaunches(
-        state,
-        [&launcher] {
-            QString why;
-            return launcher.start(QStringLiteral("/bin/true"), &why);
-        },
-        runUntilReaped, systemdRun);
+    const auto timeOne = [&state](auto start, auto reap) {
+        const LaunchClock::time_point begun = LaunchClock::now();
+        if (!start())
+            state.SkipWithError("the start failed");
+        // The launcher reaps its own while the event loop runs; the floor's waits to be reaped.
+        while (!someChildEnded() && !noChildLeft())
+            QCoreApplication::processEvents();
+        const LaunchClock::time_point ended = LaunchClock::now();
+        reap();
+        return std::chrono::duration<double>(ended - begun).count();
+    };
+    constexpr int kBatch = 31;
+    std::vector<double> floor;
+    for (auto _ : state) {
+        std::array<double, kBatch> launches {};
+        std::array<double, kBatch> floors {};
+        for (int i = 0; i < kBatch; ++i) {
+            launches[i] = timeOne(vantrel, runUntilReaped);
+            floors[i] = timeOne(systemdRun, reapOne);
+        }
+        state.SetIterationTime(median(launches));
+        floor.push_back(median(floors));
+    }
+    state.counters["floor"] = median(floor);
 }
 
 // Qt 6.4's detached start, for comparison with posix_spawn: it forks twice and waits for the
@@ -464,7 +493,11 @@ int main(int argc, char **argv)
     launches(benchmark::RegisterBenchmark("LaunchSlotNoProcess", LaunchSlotNoProcess));
     launches(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
     launches(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
-    launches(benchmark::RegisterBenchmark("ScopedLaunch", ScopedLaunch));
+    // Every scoped launch makes a unit of the manager's: fewer batches.
+    benchmark::RegisterBenchmark("ScopedLaunch", ScopedLaunch)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(2);
 
     const int result = runWithRatios(argc, argv,
         {
@@ -499,8 +532,8 @@ int main(int argc, char **argv)
                 "the click without a process: selection, SplitEntry" },
             { "FloorStartDetached", { "FloorStartDetached:floor" }, 0,
                 "Qt 6.4's detached start, QProcess::startDetached" },
-            { "ScopedLaunch:reaped", { "ScopedLaunch:floorReaped" }, 0,
-                "scoped, until the program ran in its scope: against systemd-run --scope" },
+            { "ScopedLaunch", { "ScopedLaunch:floor" }, 0,
+                "scoped, until the program ran in its scope and ended: systemd-run --scope" },
         });
     // While the application still exists.
     g_noProcessWindow.reset();
