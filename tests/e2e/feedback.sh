@@ -86,10 +86,13 @@ check "a program that maps no window: its launch ends 5 s after the click, not a
 launch 4 "No window"
 sleep 1
 # A window of a program Vantrel did not start, with an id of its own.
+mapped=$(maps)
 DESKTOP_STARTUP_ID=another-launch "$E2E_TMP/mapper" "$pids" --pid --startup-id &
-e2e_wait_for "$E2E_WAIT" "the other program's window" eval '[ "$(grep -c "^map " "$heard")" -ge 4 ]'
-removed "$ID" && fail "another program's window ended the launch"
-ended_within "$ID" 4800 6500
+e2e_wait_for "$E2E_WAIT" "the other program's window" eval '[ "$(maps)" -gt $mapped ]'
+sleep 0.5
+! removed "$ID" || fail "another program's window ended the launch"
+# The limit is a coarse timer of Qt's, which may fire up to 5 % early.
+ended_within "$ID" 4700 6500
 pass "remove: ID=$ID $ENDED_AFTER ms after the click"
 
 check "a program that ends: its launch ends with it"
