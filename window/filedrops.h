@@ -21,8 +21,9 @@ class Form1;
 // choosing it under Short Title does; any other executable file fills Full Path with its path
 // (quoted where it holds blanks) and an empty Short Title with its file name. A drop is taken
 // on the editor panel, and on a launch button or the list, where it opens the panel when it is
-// collapsed; anything else dropped, and a drop elsewhere, is refused. Text dragged into the two
-// boxes goes in as it always has.
+// collapsed; anything else dropped, and a drop elsewhere, is refused. An application dropped on a
+// slot that holds an entry is added at that slot's place by the next Add It. Text dragged into the
+// two boxes goes in as it always has.
 class FileDrops : public QObject
 {
     Q_OBJECT
@@ -43,7 +44,7 @@ private:
     std::optional<Dropped> dropped(const QMimeData *data) const;
     Place placeAt(QWidget *target, QPoint position) const;
     bool takes(QDropEvent *event, QWidget *target) const;
-    void fill(const Dropped &what);
+    void fill(const Dropped &what, int slot); // dropped on launch button \a slot, or 0
 
     Form1 &m_form;
     AppSuggestions &m_suggestions;

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <optional>
+
 namespace vantrel {
 
 // A launch slot's button. Its text is the caption in a button's usual form (a doubled ampersand
@@ -11,7 +13,9 @@ namespace vantrel {
 // more. A shortened caption shows the whole title as the tool tip. Of a very long title only the
 // first few thousand characters are laid out, in the caption and the tool tip alike. The caption is
 // laid out as a paragraph of its own, so direction controls in a title can reorder nothing but the
-// title. While it has the focus, the digit keys ask for the slots by number.
+// title. While it has the focus, the digit keys ask for the slots by number. A button that holds
+// an entry can be dragged: a press that moves the desktop's drag distance or more becomes a drag
+// that shows the button and clicks nothing; a shorter move is a click, as ever.
 class LaunchButton : public QPushButton
 {
     Q_OBJECT
@@ -26,15 +30,27 @@ public:
     bool isShortened() const;
     /// The height at which the button shows two caption lines in its font.
     int heightForTwoLines() const;
+    /// The slot the button is, 1 to 10; 0 until it is told.
+    int slot() const { return m_slot; }
+    void setSlot(int slot) { m_slot = slot; }
+    /// Whether a press and a move can drag the button (it holds an entry); none can at first.
+    void setDraggable(bool draggable) { m_draggable = draggable; }
+    /// The format of what a dragged launch button carries; the drag's source is the button.
+    static QString dragFormat();
 
 signals:
     /// A digit key was pressed while the button has the focus: 1 to 9 ask for slots 1 to 9,
     /// 0 for slot 10, from the main row or the keypad.
     void slotKeyPressed(int slot);
+    /// A drag of the button has ended, dropped or not.
+    void dragEnded();
 
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -46,6 +62,15 @@ private:
     Caption caption() const;
     QString shownTitle() const;
     QRect captionRect() const;
+    void drag(QPoint hotSpot);
+
+    int m_slot = 0;
+    bool m_draggable = false;
+    std::optional<QPoint> m_pressedAt; // where the left button went down, while it is down
 };
+
+/// The slot of the launch button at \a position of \a area, which holds the buttons; 0 where
+/// there is none.
+int launchSlotAt(const QWidget &area, QPoint position);
 
 } // namespace vantrel

@@ -9,6 +9,10 @@
 // pixels outside each edge it goes inwards, along the rectangle's middle, to the first pixel that
 // is not the window's background (the colour of its lower left corner). Prints the box those
 // edges make, "<left> <top> <width> <height>", or "none" where an edge is not found.
+//   imagediff run <window.png> <x> <y>
+// follows column x up and down from y while each pixel is close in colour to the one before it
+// (a selected row of a list, drawn as a gradient, say). Prints the first and the last row of that
+// run, "<top> <bottom>".
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -56,9 +60,40 @@ static int edges(const QImage &image, const QRect &wanted)
     return 0;
 }
 
+static int run(const QImage &image, int x, int y)
+{
+    if (!image.rect().contains(x, y)) {
+        QTextStream(stdout) << "none\n";
+        return 0;
+    }
+    const auto close = [&](int from, int to) {
+        const QRgb a = image.pixel(x, from);
+        const QRgb b = image.pixel(x, to);
+        return qAbs(qRed(a) - qRed(b)) <= 8 && qAbs(qGreen(a) - qGreen(b)) <= 8
+            && qAbs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    int top = y;
+    while (top > 0 && close(top, top - 1))
+        --top;
+    int bottom = y;
+    while (bottom + 1 < image.height() && close(bottom, bottom + 1))
+        ++bottom;
+    QTextStream(stdout) << top << ' ' << bottom << '\n';
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QTextStream err(stderr);
+    if (argc == 5 && QByteArray(argv[1]) == "run") {
+        const QImage image
+            = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        if (image.isNull()) {
+            err << "imagediff: cannot read " << argv[2] << '\n';
+            return 2;
+        }
+        return run(image, atoi(argv[3]), atoi(argv[4]));
+    }
     if (argc == 7 && QByteArray(argv[1]) == "edges") {
         const QImage image
             = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
@@ -70,7 +105,7 @@ int main(int argc, char *argv[])
     }
     if (argc != 3) {
         err << "usage: imagediff <first.png> <second.png> | imagediff edges <window.png> <left> "
-               "<top> <width> <height>\n";
+               "<top> <width> <height> | imagediff run <window.png> <x> <y>\n";
         return 2;
     }
     const QImage first

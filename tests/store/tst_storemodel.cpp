@@ -37,7 +37,7 @@ FileStamp stampOf(const QString &path)
 }
 
 // Runs one edit on the rows, the way the list box's operations do: "add TEXT" at the end,
-// "remove N", "down N" (the move button's swap of two rows), "set N TEXT".
+// "remove N", "down N" (the move button's step), "move FROM TO" (a drag), "set N TEXT".
 void edit(ShortcutListModel &rows, const QString &step)
 {
     const QStringList words = step.split(u' ');
@@ -48,7 +48,9 @@ void edit(ShortcutListModel &rows, const QString &step)
         rows.removeRows(words[1].toInt(), 1);
     } else if (words[0] == "down") {
         const int k = words[1].toInt();
-        rows.swapRows(k, k + 1);
+        rows.moveRowTo(k, k + 1);
+    } else if (words[0] == "move") {
+        rows.moveRowTo(words[1].toInt(), words[2].toInt());
     } else if (words[0] == "set") {
         rows.setText(words[1].toInt(), rest);
     }
@@ -123,6 +125,16 @@ void TestStoreModel::savedEdits_data()
     QTest::newRow("Windows-1252 line moved down")
             << QStringList{"down 1"} << kUtf8 + kAscii + kCp1252
             << QStringList{kTexts[0], kTexts[2], kTexts[1]};
+    QTest::newRow("last row dragged to the top")
+            << QStringList{"move 2 0"} << kAscii + kUtf8 + kCp1252
+            << QStringList{kTexts[2], kTexts[0], kTexts[1]};
+    QTest::newRow("first row dragged to the end")
+            << QStringList{"move 0 2"} << kCp1252 + kAscii + kUtf8
+            << QStringList{kTexts[1], kTexts[2], kTexts[0]};
+    QTest::newRow("dragged to the top and back: nothing written")
+            << QStringList{"move 2 0", "move 0 2"} << QByteArray() << kTexts;
+    QTest::newRow("dragged past the end: nothing moves")
+            << QStringList{"move 0 3", "move -1 1"} << QByteArray() << kTexts;
     QTest::newRow("changed row keeps its new text")
             << QStringList{u"set 1 Naïve,/opt/other"_s} << kUtf8 + "Na\xC3\xAFve,/opt/other\r\n" + kAscii
             << QStringList{kTexts[0], u"Naïve,/opt/other"_s, kTexts[2]};
