@@ -13,6 +13,10 @@
 // follows column x up and down from y while each pixel is close in colour to the one before it
 // (a selected row of a list, drawn as a gradient, say). Prints the first and the last row of that
 // run, "<top> <bottom>".
+//   imagediff find <where.png> <from.png> <left> <top> <width> <height>
+// looks for the pixels of that rectangle of one picture (a corner of a title bar, say) in
+// another. Prints the top left corner of each place that holds exactly those pixels,
+// "<left> <top>" a line, or "none".
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -82,6 +86,29 @@ static int run(const QImage &image, int x, int y)
     return 0;
 }
 
+static int find(const QImage &where, const QImage &from, const QRect &block)
+{
+    QTextStream out(stdout);
+    if (!from.rect().contains(block)) {
+        out << "none\n";
+        return 0;
+    }
+    const QImage wanted = from.copy(block);
+    int found = 0;
+    for (int y = 0; y + block.height() <= where.height(); ++y) {
+        for (int x = 0; x + block.width() <= where.width(); ++x) {
+            if (where.pixel(x, y) == wanted.pixel(0, 0)
+                && where.copy(x, y, block.width(), block.height()) == wanted) {
+                out << x << ' ' << y << '\n';
+                ++found;
+            }
+        }
+    }
+    if (found == 0)
+        out << "none\n";
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QTextStream err(stderr);
@@ -103,9 +130,21 @@ int main(int argc, char *argv[])
         }
         return edges(image, QRect(atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6])));
     }
+    if (argc == 8 && QByteArray(argv[1]) == "find") {
+        const QImage where
+            = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        const QImage from
+            = QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
+        if (where.isNull() || from.isNull()) {
+            err << "imagediff: cannot read " << argv[2] << " and " << argv[3] << '\n';
+            return 2;
+        }
+        return find(where, from, QRect(atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[7])));
+    }
     if (argc != 3) {
         err << "usage: imagediff <first.png> <second.png> | imagediff edges <window.png> <left> "
-               "<top> <width> <height> | imagediff run <window.png> <x> <y>\n";
+               "<top> <width> <height> | imagediff run <window.png> <x> <y> | imagediff find "
+               "<where.png> <from.png> <left> <top> <width> <height>\n";
         return 2;
     }
     const QImage first
