@@ -166,6 +166,13 @@ void LaunchButton::keyPressEvent(QKeyEvent *event)
         emit slotKeyPressed(key == Qt::Key_0 ? 10 : key - Qt::Key_0);
 }
 
+void LaunchButton::setDraggable(bool draggable)
+{
+    m_draggable = draggable;
+    if (!draggable && m_dragging)
+        QDrag::cancel();
+}
+
 QString LaunchButton::dragFormat()
 {
     return QStringLiteral("application/x-vantrel-slot");
@@ -208,7 +215,9 @@ void LaunchButton::drag(QPoint hotSpot)
     drag->setMimeData(data);
     drag->setPixmap(picture);
     drag->setHotSpot(hotSpot);
+    m_dragging = true;
     drag->exec(Qt::MoveAction);
+    m_dragging = false;
     emit dragEnded();
 }
 

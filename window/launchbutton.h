@@ -34,7 +34,9 @@ public:
     int slot() const { return m_slot; }
     void setSlot(int slot) { m_slot = slot; }
     /// Whether a press and a move can drag the button (it holds an entry); none can at first.
-    void setDraggable(bool draggable) { m_draggable = draggable; }
+    /// A drag of the button under way when it is made not draggable (the bar captioned anew)
+    /// is cancelled: what it carried is no longer the slot's.
+    void setDraggable(bool draggable);
     /// The format of what a dragged launch button carries; the drag's source is the button.
     static QString dragFormat();
 
@@ -66,6 +68,7 @@ private:
 
     int m_slot = 0;
     bool m_draggable = false;
+    bool m_dragging = false;
     std::optional<QPoint> m_pressedAt; // where the left button went down, while it is down
 };
 

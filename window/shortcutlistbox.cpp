@@ -24,6 +24,8 @@ ShortcutListBox::ShortcutListBox(QWidget *parent)
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
+    // A list loaded again while an entry is dragged holds other rows: the drop then moves none.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_dragged = -1; });
 }
 
 int ShortcutListBox::count() const

@@ -3,7 +3,8 @@
 # entries dragged to the top of the list moves there (the file follows at "Button It, Refresh
 # It"); launch button 3 dragged onto slot 1 moves its entry to the first place and the file holds
 # the new order at once; a press that moves less than the drag distance starts its program once;
-# a button dropped outside the bar changes nothing. No drag starts a program.
+# a button dropped outside the bar changes nothing; an entry dragged while the list is loaded
+# again moves none, nor does a launch button dragged meanwhile. No drag starts a program.
 # Usage: arrange.sh <vantrel executable> <source dir> <grabwindow executable> <imagediff executable>
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 4 ] || fail "usage: $0 <vantrel executable> <source dir> <grabwindow> <imagediff>"
@@ -101,3 +102,41 @@ e2e_file_is "$E2E_LIST" "$(entry B)" "$(entry C)" "$(entry A)" \
 [ -z "$(starts)" ] || fail "a drag started $(starts)"
 e2e_running || fail "the program ended"
 pass "the file is B, C, A still; nothing started"
+
+check "a list loaded again while an entry is dragged: the drop moves nothing"
+x=$column
+xdotool mousemove --window "$E2E_WIN" "$x" $((row1 + 2 * pitch + pitch / 2)) mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove --window "$E2E_WIN" "$x" $((row1 + 2 * pitch + pitch / 2 - step * pitch / 2))
+    sleep 0.05
+done
+# Another program writes the file meanwhile; the window loads it within about a second.
+e2e_write_list "$(entry D)" "$(entry E)" "$(entry F)"
+sleep 2
+xdotool mousemove --window "$E2E_WIN" "$x" $((row1 + pitch / 4))
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+e2e_click 1560 3240 2295 375 # Button It, Refresh It
+sleep 0.5
+e2e_file_is "$E2E_LIST" "$(entry D)" "$(entry E)" "$(entry F)" \
+    || fail "the drop moved an entry of the list loaded meanwhile: $(e2e_bytes "$E2E_LIST")"
+[ -z "$(starts)" ] || fail "a drag started $(starts)"
+pass "D, E, F as written"
+
+check "a list loaded again while a launch button is dragged: the drag ends, nothing moves"
+xdotool mousemove --window "$E2E_WIN" "$(slot_x 3)" "$(slot_y 3)" mousedown 1
+for step in 1 2 3 4; do
+    xdotool mousemove --window "$E2E_WIN" $(($(slot_x 3) - step * ($(slot_x 3) - $(slot_x 1)) / 4)) "$(slot_y 1)"
+    sleep 0.05
+done
+e2e_write_list "$(entry G)" "$(entry H)" "$(entry I)"
+sleep 2
+xdotool mousemove --window "$E2E_WIN" $(($(slot_x 1) + 2)) "$(slot_y 1)"
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+e2e_file_is "$E2E_LIST" "$(entry G)" "$(entry H)" "$(entry I)" \
+    || fail "the drop moved an entry of the list loaded meanwhile: $(e2e_bytes "$E2E_LIST")"
+[ -z "$(starts)" ] || fail "a drag started $(starts)"
+pass "G, H, I as written"
