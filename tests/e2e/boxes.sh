@@ -12,18 +12,6 @@ e2e_start_program
 e2e_wait_window
 e2e_wait_for "$E2E_WAIT" "the window's frame extents" e2e_frame_extents
 
-# place WINDOW: PLACE_X, PLACE_Y, PLACE_W, PLACE_H of a window's client area on the screen, as
-# xwininfo tells it (xdotool adds a framed window's place in its frame once more).
-place()
-{
-    local info
-    info=$(xwininfo -id "$1")
-    PLACE_X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    PLACE_Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    PLACE_W=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    PLACE_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
-}
-
 # move_window X Y: moves the main window there and waits until it is (its frame or its client
 # area at that point: window managers read the point by the window's gravity).
 move_window()
@@ -31,9 +19,9 @@ move_window()
     xdotool windowmove "$E2E_WIN" "$1" "$2"
     moved()
     {
-        place "$E2E_WIN"
-        [ "$PLACE_X" -ge "$1" ] && [ "$PLACE_X" -le $(($1 + E2E_FRAME_L)) ] \
-            && [ "$PLACE_Y" -ge "$2" ] && [ "$PLACE_Y" -le $(($2 + E2E_FRAME_T)) ]
+        e2e_place "$E2E_WIN"
+        [ "$E2E_PLACE_X" -ge "$1" ] && [ "$E2E_PLACE_X" -le $(($1 + E2E_FRAME_L)) ] \
+            && [ "$E2E_PLACE_Y" -ge "$2" ] && [ "$E2E_PLACE_Y" -le $(($2 + E2E_FRAME_T)) ]
     }
     e2e_wait_for "$E2E_WAIT" "the window to move to $1,$2" moved "$1" "$2"
 }
@@ -57,11 +45,11 @@ check_box()
     transient=$(xprop -id "$BOX" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
 
     [ "$((transient))" -eq "$E2E_WIN" ] || fail "the box \"$1\" is transient for \"$transient\", not the window"
-    place "$E2E_WIN"
-    local cx=$((PLACE_X + PLACE_W / 2)) cy=$((PLACE_Y + PLACE_H / 2))
+    e2e_place "$E2E_WIN"
+    local cx=$((E2E_PLACE_X + E2E_PLACE_W / 2)) cy=$((E2E_PLACE_Y + E2E_PLACE_H / 2))
     sleep 0.2 # the window manager may still place it
-    place "$BOX"
-    local bx=$((PLACE_X + PLACE_W / 2)) by=$((PLACE_Y + PLACE_H / 2))
+    e2e_place "$BOX"
+    local bx=$((E2E_PLACE_X + E2E_PLACE_W / 2)) by=$((E2E_PLACE_Y + E2E_PLACE_H / 2))
     [ $((bx - cx)) -le 2 ] && [ $((cx - bx)) -le 2 ] \
         && [ $((by - cy)) -le $((E2E_FRAME_T + 2)) ] && [ $((cy - by)) -le $((E2E_FRAME_T + 2)) ] \
         || fail "the box \"$1\" is centred at $bx,$by, the window at $cx,$cy"
@@ -82,7 +70,7 @@ e2e_wait_for "$E2E_WAIT" "the box to close" eval '! xwininfo -id "$BOX" 2>/dev/n
 
 check "the delete's confirmation opens centred over the window moved to the lower right"
 e2e_click_show_details
-e2e_wait_for "$E2E_WAIT" "the editor panel" eval 'place "$E2E_WIN"; [ "$PLACE_H" -gt "$(e2e_px 2705)" ]'
+e2e_wait_for "$E2E_WAIT" "the editor panel" eval 'e2e_place "$E2E_WIN"; [ "$E2E_PLACE_H" -gt "$(e2e_px 2705)" ]'
 move_window 650 520
 e2e_click 1080 3240 495 375 # X
 check_box "DELETE THE ITEM[?]"

@@ -109,37 +109,36 @@ static int find(const QImage &where, const QImage &from, const QRect &block)
     return 0;
 }
 
+static QImage readImage(const char *path)
+{
+    return QImage(QString::fromLocal8Bit(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// The rectangle given by four arguments from \a at on.
+static QRect rectangle(char *argv[], int at)
+{
+    return QRect(atoi(argv[at]), atoi(argv[at + 1]), atoi(argv[at + 2]), atoi(argv[at + 3]));
+}
+
 int main(int argc, char *argv[])
 {
     QTextStream err(stderr);
-    if (argc == 5 && QByteArray(argv[1]) == "run") {
-        const QImage image
-            = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-        if (image.isNull()) {
-            err << "imagediff: cannot read " << argv[2] << '\n';
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool known = (argc == 5 && mode == "run") || (argc == 7 && mode == "edges")
+        || (argc == 8 && mode == "find");
+    if (known) {
+        const QImage image = readImage(argv[2]);
+        const QImage from = mode == "find" ? readImage(argv[3]) : image;
+        if (image.isNull() || from.isNull()) {
+            err << "imagediff: cannot read " << argv[2] << (mode == "find" ? " or " : "")
+                << (mode == "find" ? argv[3] : "") << '\n';
             return 2;
         }
-        return run(image, atoi(argv[3]), atoi(argv[4]));
-    }
-    if (argc == 7 && QByteArray(argv[1]) == "edges") {
-        const QImage image
-            = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-        if (image.isNull()) {
-            err << "imagediff: cannot read " << argv[2] << '\n';
-            return 2;
-        }
-        return edges(image, QRect(atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6])));
-    }
-    if (argc == 8 && QByteArray(argv[1]) == "find") {
-        const QImage where
-            = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
-        const QImage from
-            = QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
-        if (where.isNull() || from.isNull()) {
-            err << "imagediff: cannot read " << argv[2] << " and " << argv[3] << '\n';
-            return 2;
-        }
-        return find(where, from, QRect(atoi(argv[4]), atoi(argv[5]), atoi(argv[6]), atoi(argv[7])));
+        if (mode == "run")
+            return run(image, atoi(argv[3]), atoi(argv[4]));
+        if (mode == "edges")
+            return edges(image, rectangle(argv, 3));
+        return find(image, from, rectangle(argv, 4));
     }
     if (argc != 3) {
         err << "usage: imagediff <first.png> <second.png> | imagediff edges <window.png> <left> "
@@ -147,10 +146,8 @@ int main(int argc, char *argv[])
                "<where.png> <from.png> <left> <top> <width> <height>\n";
         return 2;
     }
-    const QImage first
-        = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
-    const QImage second
-        = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+    const QImage first = readImage(argv[1]);
+    const QImage second = readImage(argv[2]);
     if (first.isNull() || second.isNull() || first.size() != second.size()) {
         err << "imagediff: two readable images of one size are needed\n";
         return 2;

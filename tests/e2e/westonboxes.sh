@@ -13,48 +13,14 @@ IMAGEDIFF=$2
 wl_init "$1" weston weston-screenshooter
 wl_write_list "Bad,/no/such/program"
 
-# Windows show at once, without the shell's zoom and fade, so that screenshots show their pixels.
-wl_as sh -c 'cat >"$0"' "$E2E_TMP/weston.ini" <<'INI'
-[core]
-idle-time=0
-[shell]
-panel-position=none
-background-color=0xff204060
-animation=none
-startup-animation=none
-focus-animation=none
-INI
-# --debug: weston takes screenshots only then.
-wl_background "$E2E_TMP/compositor.log" weston --config="$E2E_TMP/weston.ini" \
-    --backend=headless-backend.so --use-pixman --debug --socket=vantrel-boxes --width=1024 \
-    --height=768
-WL_COMPOSITOR_PID=$WL_LAST_PID
-wl_wait_socket vantrel-boxes
+wl_start_weston vantrel-boxes
 # The requests the program makes of the compositor, logged by Wayland's client library.
 WAYLAND_DEBUG=client wl_start_program
 
-# screenshot NAME: a screenshot of the whole output as NAME.png, each in a folder of its own.
-screenshot()
-{
-    local folder=$E2E_TMP/shot-$1
-    wl_as mkdir "$folder"
-    (cd "$folder" && wl_as weston-screenshooter >/dev/null 2>&1) || return 1
-    local taken=("$folder"/*.png)
-    [ -f "${taken[0]}" ] && mv "${taken[0]}" "$E2E_TMP/$1.png"
-}
-
-check "the window shows in a title bar of its own"
-shots=0
-window_shown()
-{
-    kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended"
-    shots=$((shots + 1))
-    screenshot "wait-$shots" || return 1
-    [[ $("$IMAGEDIFF" "$E2E_TMP/wait-$shots.png" "$E2E_TMP/wait-$shots.png") == "window "[0-9]* ]]
-}
-e2e_wait_for "$E2E_WAIT" "the window on the screen" window_shown
+check "the window shows"
+wl_wait_window_shot "$IMAGEDIFF"
 sleep 0.5
-screenshot window || fail "weston-screenshooter took no screenshot"
+wl_screenshot window || fail "weston-screenshooter took no screenshot"
 read -r _ wx wy ww wh < <("$IMAGEDIFF" "$E2E_TMP/window.png" "$E2E_TMP/window.png" | grep '^window')
 e2e_find_layout "$ww"
 pass "window at $wx,$wy, $ww x $wh"
@@ -80,7 +46,7 @@ check "the box's title bar is Vantrel's own, as the window's"
 # it) and at the box's.
 corner=20
 sleep 1
-screenshot box || fail "weston-screenshooter took no screenshot"
+wl_screenshot box || fail "weston-screenshooter took no screenshot"
 found=$("$IMAGEDIFF" find "$E2E_TMP/box.png" "$E2E_TMP/window.png" $((wx + ww - corner)) "$wy" \
     "$corner" "$corner" | grep -v "^$((wx + ww - corner)) $wy\$" || true)
 [ "$(grep -c '^[0-9]' <<<"$found")" -eq 1 ] \
