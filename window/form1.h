@@ -9,6 +9,9 @@
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
 // - The editor panel below the bar (shown by "Show Details") edits the list; File > Exit saves it.
+// - Drags arrange the list by hand: an entry dragged in ListShortcuts moves as the arrows move it
+//   (ListShortcutsDragDrop); a launch button dragged onto another slot moves its entry to that
+//   slot's place and refreshes at once (SlotDrags hands the drop to LaunchSlotDragDrop).
 // - The window follows the list file: when another program changes it, reloadFromFile puts the
 //   file's lines into ListShortcuts and captions the bar from them. A save that finds the file
 //   changed replaces nothing and reloads it the same way (reportStoreFailure).

@@ -190,7 +190,7 @@ void LaunchButton::mouseMoveEvent(QMouseEvent *event)
     const int distance = QGuiApplication::styleHints()->startDragDistance();
     if (m_draggable && m_pressedAt && (event->buttons() & Qt::LeftButton)
         && (event->position().toPoint() - *m_pressedAt).manhattanLength() >= distance) {
-        drag(*std::exchange(m_pressedAt, std::nullopt));
+        startDrag(*std::exchange(m_pressedAt, std::nullopt));
         return;
     }
     QPushButton::mouseMoveEvent(event);
@@ -203,7 +203,7 @@ void LaunchButton::mouseReleaseEvent(QMouseEvent *event)
     QPushButton::mouseReleaseEvent(event);
 }
 
-void LaunchButton::drag(QPoint hotSpot)
+void LaunchButton::startDrag(QPoint hotSpot)
 {
     // The press is the drag's now: no release afterwards clicks the button.
     setDown(false);

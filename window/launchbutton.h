@@ -64,7 +64,7 @@ private:
     Caption caption() const;
     QString shownTitle() const;
     QRect captionRect() const;
-    void drag(QPoint hotSpot);
+    void startDrag(QPoint hotSpot);
 
     int m_slot = 0;
     bool m_draggable = false;
