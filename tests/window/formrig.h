@@ -4,6 +4,7 @@
 
 #include "fakeservices.h"
 #include "form1.h"
+#include "launchbutton.h"
 #include "listfilebytes.h"
 #include "shortcutlistbox.h"
 
@@ -76,26 +77,14 @@ public:
         return form->findChild<ShortcutListBox *>(QStringLiteral("ListShortcuts"));
     }
 
-    /// Captions of Command1..Command10 as the buttons show them, in slot order: a button's
-    /// text shows "&&" as one ampersand and a lone "&" not at all (it marks an access key).
+    /// The titles Command1..Command10 show as their captions, in slot order.
     QStringList captions() const
     {
         QStringList result;
         for (int slot = 1; slot <= 10; ++slot)
-            result.append(shownText(button(QStringLiteral("Command%1").arg(slot))->text()));
+            result.append(
+                form->findChild<LaunchButton *>(QStringLiteral("Command%1").arg(slot))->title());
         return result;
-    }
-
-    static QString shownText(const QString &buttonText)
-    {
-        QString shown;
-        for (qsizetype i = 0; i < buttonText.size(); ++i) {
-            if (buttonText.at(i) != u'&')
-                shown += buttonText.at(i);
-            else if (i + 1 < buttonText.size() && buttonText.at(i + 1) == u'&')
-                shown += buttonText.at(++i);
-        }
-        return shown;
     }
 
     /// Command lines the launcher was asked for that are not empty; an empty one starts nothing.

@@ -147,6 +147,9 @@ void TestLaunchBar::ampersandInTitleIsNoAccelerator()
     // The buttons show the titles as typed, and neither claims a key: Alt+D or Alt+& would be
     // the access keys if an ampersand marked one.
     QCOMPARE(rig.captions(), slotCaptions({ "R&D", "Tom && Jerry" }));
+    // Their text is in a button's usual form, each ampersand shown doubled.
+    QCOMPARE(rig.button(QStringLiteral("Command1"))->text(), QStringLiteral("R&&D"));
+    QCOMPARE(rig.button(QStringLiteral("Command2"))->text(), QStringLiteral("Tom &&&& Jerry"));
     QCOMPARE(rig.button(QStringLiteral("Command1"))->shortcut(), QKeySequence());
     QCOMPARE(rig.button(QStringLiteral("Command2"))->shortcut(), QKeySequence());
     QTest::keyClick(rig.form.get(), Qt::Key_D, Qt::AltModifier);
