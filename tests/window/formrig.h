@@ -42,10 +42,11 @@ public:
     QString listPath() const { return folder.filePath(QStringLiteral("vantrel.ini")); }
     QString scratchPath() const { return folder.filePath(QStringLiteral("temp")); }
 
+    /// Makes the list file hold \a bytes; false when the folder or the file cannot be made.
     bool writeList(const QByteArray &bytes) const
     {
         QFile file(listPath());
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        return valid() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             && file.write(bytes) == bytes.size();
     }
 
@@ -60,7 +61,7 @@ public:
     /// Takes every write bit off the list file: the program then counts it as read-only.
     bool makeListReadOnly() const { return ::chmod(QFile::encodeName(listPath()), 0444) == 0; }
 
-    /// Writes \a bytes as the list file, then runs start-up.
+    /// Writes \a bytes as the list file, then runs start-up; false when either fails.
     bool startWith(const QByteArray &bytes) { return writeList(bytes) && form->Form1Load(); }
 
     /// Shows the window and waits until it can take mouse clicks.
@@ -68,6 +69,15 @@ public:
     {
         form->show();
         return QTest::qWaitForWindowExposed(form.get());
+    }
+
+    /// Shows the window and waits until it is active, so that it takes keys.
+    bool showActive()
+    {
+        if (!show())
+            return false;
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     QPushButton *button(const QString &name) const { return form->findChild<QPushButton *>(name); }

@@ -118,11 +118,7 @@ private slots:
     void menusReachedByAltAndArrows();
 
 private:
-    bool showActive(FormRig &rig)
-    {
-        return rig.startWith(kThree) && rig.show() && (rig.form->activateWindow(), true)
-            && QTest::qWaitForWindowActive(rig.form.get());
-    }
+    bool startActive(FormRig &rig) { return rig.startWith(kThree) && rig.showActive(); }
 };
 
 // ---- what is in view, and only that, is reached and read
@@ -145,8 +141,7 @@ void TestKeyboard::onlyWhatIsInView()
     QFETCH(QStringList, tabStops);
     QFETCH(QStringList, read);
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     QVERIFY(rig.list()->setSelectedIndex(1));
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("kept"));
     for (const QChar click : clicks)
@@ -182,8 +177,7 @@ void TestKeyboard::onlyWhatIsInView()
 void TestKeyboard::focusPassesToTheButtonThatTakesThePlace()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     QPushButton *show = rig.button(QStringLiteral("Command16"));
     QPushButton *hide = rig.button(QStringLiteral("Command17"));
 
@@ -221,7 +215,6 @@ void TestKeyboard::slotNames()
     QFETCH(QByteArray, fileBytes);
     QFETCH(QStringList, titles);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     const auto readSlots = [&rig] {
         QStringList read;
@@ -259,7 +252,6 @@ void TestKeyboard::slotNames()
 void TestKeyboard::editorButtonNames()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     rig.form->Command16Click();
     const QList<std::pair<QString, QString>> named = { { "Command12", "Move up" },
@@ -342,7 +334,7 @@ void TestKeyboard::returnKeys()
     QFETCH(int, modifiers);
     QFETCH(QStringList, effects);
     FormRig rig;
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     rig.form->Command16Click();
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("Four"));
     rig.box(QStringLiteral("TxtPath"))->setText(QStringLiteral("/usr/bin/four"));
@@ -363,7 +355,7 @@ void TestKeyboard::returnKeys()
 void TestKeyboard::returnCopiesTheCurrentEntry()
 {
     FormRig rig;
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     rig.form->Command16Click();
     ShortcutListBox *list = rig.list();
     QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
@@ -404,8 +396,7 @@ void TestKeyboard::returnCopiesTheCurrentEntry()
 void TestKeyboard::menusReachedByAltAndArrows()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     QMenuBar *bar = rig.form->menuBar();
     // No item has an access key or a shortcut of its own.
     for (const QAction *action : bar->findChildren<QAction *>()) {
