@@ -9,11 +9,10 @@ namespace vantrel {
 
 class ShortcutListModel;
 
-// The list box that holds the working copy of the shortcut list: entries in insertion order,
-// indexed from 0, at most one selected. Operations that name an index outside the list fail
-// and change nothing. Its rows lie over the list file's bytes (ShortcutListModel): an entry's
-// text is made only when it is drawn or asked for. An entry dragged to a place between two rows
-// (the view's drop indicator shows where) moves nothing itself: it asks for the move.
+// The list box with the working copy of the shortcut list, at most one entry selected; an index
+// outside the list changes nothing. Its rows lie over the list file's bytes (ShortcutListModel):
+// an entry's text is made only when it is drawn or asked for. An entry dragged between two rows
+// moves nothing itself: it asks for the move (entryDragged).
 class ShortcutListBox : public QListView
 {
     Q_OBJECT

@@ -8,14 +8,10 @@ class QStyleOptionTitleBar;
 
 namespace vantrel {
 
-/// The title bar Vantrel draws itself where the toolkit would otherwise draw one (Wayland
-/// without the compositor's decorations, where Qt's own always has a maximise button): the
-/// window's icon and caption, Minimise where the window's flags ask for it, and Close; never a
-/// maximise button. Where each part lies is the style's (its title bar's sub-controls); the
-/// colours are the window's palette's (colours()), not the style's own title bar, which would
-/// paint the highlight colour. The caption is centred and grows with the window's font. The bar
-/// lies along the window's top and follows its caption, icon and activation; dragging it moves
-/// the window. It takes no keyboard focus.
+/// The title bar Vantrel draws itself where the toolkit would otherwise draw one (Wayland without
+/// the compositor's decorations): icon, caption, Minimise (where the window's flags ask for it)
+/// and Close, placed as the style places its title bar's, in the window palette's colours.
+/// Dragging it moves the window; it takes no keyboard focus.
 class TitleBar : public QWidget
 {
     Q_OBJECT
