@@ -28,7 +28,8 @@ Answer QtDialogs::show(const QString &text, Buttons buttons, const QString &titl
     // Message texts separate their lines with CR alone; Qt breaks lines at LF.
     box.setText(QString(text).replace(u'\r', u'\n'));
     box.setTextFormat(Qt::PlainText);
-    if (onWindow && m_decorate)
+    // Also on its own: a box of a minimised window has the window's title bar all the same.
+    if (m_window && m_decorate)
         m_decorate(box);
     if (buttons == Buttons::YesNoDefaultNo) {
         box.setIcon(QMessageBox::Question);

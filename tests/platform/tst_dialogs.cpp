@@ -1,6 +1,6 @@
 // The message boxes of the real desktop: which window a box opens on (the one it was told while
-// that window is on the screen, none otherwise), what it is given before it shows, that it never
-// offers maximising, and the answer its buttons give.
+// that window is on the screen, none otherwise), that each is given to the window's decorator
+// before it shows, that it never offers maximising, and the answer its buttons give.
 
 #include "qtservices.h"
 
@@ -66,16 +66,18 @@ void TestDialogs::openOnTheWindow_data()
 {
     QTest::addColumn<Window>("window");
     QTest::addColumn<bool>("onWindow");
-    QTest::newRow("no window told") << Window::None << false;
-    QTest::newRow("the window shown") << Window::Shown << true;
-    QTest::newRow("the window not yet shown") << Window::Hidden << false;
-    QTest::newRow("the window minimised") << Window::Minimised << false;
+    QTest::addColumn<bool>("decorated");
+    QTest::newRow("no window told") << Window::None << false << false;
+    QTest::newRow("the window shown") << Window::Shown << true << true;
+    QTest::newRow("the window not yet shown") << Window::Hidden << false << true;
+    QTest::newRow("the window minimised") << Window::Minimised << false << true;
 }
 
 void TestDialogs::openOnTheWindow()
 {
     QFETCH(Window, window);
     QFETCH(bool, onWindow);
+    QFETCH(bool, decorated);
     QWidget main;
     main.resize(400, 200);
     if (window == Window::Shown || window == Window::Minimised) {
@@ -87,16 +89,16 @@ void TestDialogs::openOnTheWindow()
         QTRY_VERIFY(main.isMinimized());
     }
     QtDialogs dialogs;
-    QList<QWidget *> decorated;
+    QList<QWidget *> boxes; // those given to the decorator
     if (window != Window::None)
-        dialogs.openOn(&main, [&decorated](QWidget &box) { decorated.append(&box); });
+        dialogs.openOn(&main, [&boxes](QWidget &box) { boxes.append(&box); });
     Seen seen;
 
     QCOMPARE(showAndAnswer(dialogs, Buttons::Ok, QMessageBox::Ok, seen), Answer::Ok);
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.parent, onWindow ? &main : nullptr);
-    QCOMPARE(decorated.size(), onWindow ? 1 : 0);
+    QCOMPARE(boxes.size(), decorated ? 1 : 0);
     QVERIFY(!(seen.flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(seen.title, QStringLiteral("A TITLE"));
 }
