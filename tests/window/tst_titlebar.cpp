@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
-#include <QLabel>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -255,8 +254,6 @@ void TestTitleBar::buttonsWhereTheStylePutsThem()
             }
         }
     }
-    window.setStyle(nullptr);
-    window.bar->setStyle(nullptr);
 }
 
 void TestTitleBar::coloursFromThePalette_data()
