@@ -6,6 +6,7 @@
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
+#include "titlebar.h"
 #include "version.h"
 
 #include <QApplication>
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
         applications, folder.path, &activation };
 
     vantrel::Form1 window(services);
+    // Boxes open on the window, with its title bar where it draws its own.
+    dialogs.openOn(&window, [&window](QWidget &box) { vantrel::matchTitleBar(box, window); });
     if (!window.Form1Load())
         return 1; // reported already; a list that could not be read is never saved over
     // Heard from here on: while start-up shows a box there is no list to use yet and no window

@@ -121,14 +121,16 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     m_dragged.reset();
     if (place == Place::OpensPanel && m_list->isHidden())
         m_form.Command16Click();
-    fill(what);
+    fill(what, target == m_client ? launchSlotAt(*m_client, drop->position().toPoint()) : 0);
     return true;
 }
 
-void FileDrops::fill(const Dropped &what)
+void FileDrops::fill(const Dropped &what, int slot)
 {
+    // An application dropped on a slot is added at that slot's place; anything else at the end.
     if (what.app) {
-        m_suggestions.choose(*what.app);
+        if (m_suggestions.choose(*what.app))
+            m_form.addNextAtSlot(slot);
         return;
     }
     const QString command = joinCommandLine({ what.executable });
@@ -144,6 +146,7 @@ void FileDrops::fill(const Dropped &what)
     if (!title.isEmpty())
         m_title->setText(title);
     m_path->setText(command);
+    m_form.addNextAtSlot(0);
 }
 
 } // namespace vantrel

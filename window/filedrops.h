@@ -19,7 +19,8 @@ class Form1;
 
 // Files dropped onto the window: an application's desktop entry fills the two boxes as choosing
 // it under Short Title does; any other executable fills Full Path, and an empty Short Title with
-// its name. Taken on the editor panel, or on a launch button or the list, opening the panel.
+// its name. Taken on the editor panel, or on a launch button or the list, opening the panel; an
+// application dropped on a slot that holds an entry goes to its place at the next Add It.
 class FileDrops : public QObject
 {
     Q_OBJECT
@@ -40,7 +41,7 @@ private:
     std::optional<Dropped> dropped(const QMimeData *data) const;
     Place placeAt(QWidget *target, QPoint position) const;
     bool takes(QDropEvent *event, QWidget *target) const;
-    void fill(const Dropped &what);
+    void fill(const Dropped &what, int slot); // dropped on launch button \a slot, or 0
 
     Form1 &m_form;
     AppSuggestions &m_suggestions;

@@ -13,6 +13,7 @@
 #include "noticelabel.h"
 #include "returnpressesbutton.h"
 #include "shortcutlistbox.h"
+#include "slotdrags.h"
 #include "titlebar.h"
 #include "version.h"
 
@@ -68,6 +69,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     fitLayoutToFonts();
     m_suggestions = new AppSuggestions(*this, m_services);
     new FileDrops(*this, *m_suggestions, m_services);
+    new SlotDrags(*this);
 }
 
 Form1::~Form1() = default;
@@ -156,6 +158,7 @@ void Form1::buildControls()
         if (row.kind == Kind::LaunchSlot) {
             auto *button = static_cast<LaunchButton *>(control);
             m_launchButtons[slot++] = button;
+            button->setSlot(slot);
             connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
             connect(button, &LaunchButton::slotKeyPressed, this, &Form1::LaunchSlotClick);
         } else if (row.clicked) {
@@ -168,6 +171,7 @@ void Form1::buildControls()
     ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
     connect(
         ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
+    connect(ListShortcuts, &ShortcutListBox::entryDragged, this, &Form1::ListShortcutsDragDrop);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -9,6 +9,9 @@
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
 // - The editor panel below the bar (shown by "Show Details") edits the list; File > Exit saves it.
+// - Drags arrange the list by hand: an entry dragged in ListShortcuts moves as the arrows move it
+//   (ListShortcutsDragDrop); a launch button dragged onto another slot moves its entry to that
+//   slot's place and refreshes at once (SlotDrags hands the drop to LaunchSlotDragDrop).
 // - The window follows the list file: when another program changes it, reloadFromFile puts the
 //   file's lines into ListShortcuts and captions the bar from them. A save that finds the file
 //   changed replaces nothing and reloads it the same way (reportStoreFailure).
@@ -38,6 +41,7 @@ class QTimer;
 namespace vantrel {
 
 class AppSuggestions;
+class LaunchButton;
 class NoticeLabel;
 class ShortcutListBox;
 struct ControlRow;
@@ -76,6 +80,7 @@ public:
     // Handlers, named after control and event.
     void ExitClick();
     void LaunchSlotClick(int slot); // Click of Command1..Command10
+    void LaunchSlotDragDrop(int fromSlot, int toSlot); // a launch button dragged onto another
     void Command15Click(); // "Button It, Refresh It"
     void Command16Click(); // "Show Details"
     void Command17Click(); // "Hide Details"
@@ -85,12 +90,18 @@ public:
     void Command13Click(); // "\/" move down
     void Command14Click(); // "X" delete
     void ListShortcutsDblClick();
+    void ListShortcutsDragDrop(int from, int to); // an entry dragged to another place in the list
     void Timer1Timer();
     void BasicClick();
     void EditingAndTestingClick();
     void AboutClick();
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
+
+    /// Where the next Add It puts its entry: at the place of launch button \a slot (1 to 10) when
+    /// that slot holds an entry, the entry there and those after it moving one on; for 0 or a
+    /// blank slot, at the end of the list, as every other Add It does.
+    void addNextAtSlot(int slot);
 
     /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
     /// why. Returns whether it refused.
@@ -132,6 +143,7 @@ private:
     void nameLaunchSlotsEmpty();
     void clearLaunchBar(); // empty captions, slots named empty and starting nothing
     void moveSelected(int step);
+    bool moveEntry(int from, int to);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();
@@ -139,6 +151,7 @@ private:
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
+    int indexNear(int index, const QString &entry) const;
     bool selectEntryNear(int index, const QString &entry);
     static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
@@ -156,9 +169,10 @@ private:
     std::vector<std::pair<QWidget *, QRect>> m_places; // each control's place in twips
     TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
-    std::array<QPushButton *, 10> m_launchButtons {};
+    std::array<LaunchButton *, 10> m_launchButtons {};
     // The entry line each slot was captioned from at the last refresh; none for a blank slot.
     std::array<std::optional<QString>, 10> m_slotEntries {};
+    std::optional<int> m_addAt; // the index where the next Add It inserts; none: at the end
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;

@@ -2,11 +2,14 @@
 
 #include "shortcutlistmodel.h"
 
+#include "launchbutton.h"
 #include "shortcutlistbox.h"
 #include "version.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vantrel {
 
@@ -54,8 +57,10 @@ StoreResult Form1::RefreshLaunchBar()
 
 void Form1::clearLaunchBar()
 {
-    for (QPushButton *button : m_launchButtons)
+    for (LaunchButton *button : m_launchButtons) {
         button->setText(QString());
+        button->setDraggable(false);
+    }
     nameLaunchSlotsEmpty();
     for (std::optional<QString> &entry : m_slotEntries)
         entry.reset();
@@ -74,6 +79,7 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
         m_slotEntries[i] = lines.at(i);
+        m_launchButtons[i]->setDraggable(true);
     }
 }
 
@@ -126,22 +132,27 @@ void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
     m_requestActivationId.clear();
 }
 
-// Selects the entry with the text \a entry nearest to \a index (a move takes an entry one
-// place at a time); leaves the selection alone and returns false when the list no longer
-// holds it.
-bool Form1::selectEntryNear(int index, const QString &entry)
+// The index of the entry with the text \a entry nearest to \a index (a move takes an entry one
+// place at a time), or -1 when the list no longer holds it.
+int Form1::indexNear(int index, const QString &entry) const
 {
     const ShortcutListModel &rows = ListShortcuts->rows();
     const int count = rows.count();
     for (int distance = 0; index - distance >= 0 || index + distance < count; ++distance) {
         for (const int candidate : { index - distance, index + distance }) {
-            if (candidate >= 0 && candidate < count && rows.text(candidate) == entry) {
-                ListShortcuts->setSelectedIndex(candidate);
-                return true;
-            }
+            if (candidate >= 0 && candidate < count && rows.text(candidate) == entry)
+                return candidate;
         }
     }
-    return false;
+    return -1;
+}
+
+// Selects the entry indexNear finds; leaves the selection alone and returns false when there is
+// none.
+bool Form1::selectEntryNear(int index, const QString &entry)
+{
+    const int found = indexNear(index, entry);
+    return found >= 0 && ListShortcuts->setSelectedIndex(found);
 }
 
 void Form1::startCommandLine(const QString &title, const QString &commandLine)
@@ -158,6 +169,22 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine)
     printError(message.arg(commandLine, why));
     m_services.dialogs.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
+}
+
+// The entry the dragged slot was captioned from goes to the place of the slot it was dropped on
+// (past the end of the list: to the end), and the bar is refreshed as "Button It, Refresh It"
+// does, so the file holds the new order. A blank slot holds nothing to move.
+void Form1::LaunchSlotDragDrop(int fromSlot, int toSlot)
+{
+    const int from = fromSlot - 1;
+    if (fromSlot == toSlot || from < 0 || from >= int(m_slotEntries.size()) || toSlot < 1
+        || !m_slotEntries[from])
+        return;
+    // After the arrows the entry may stand elsewhere, as for a click.
+    const int at = indexNear(from, *m_slotEntries[from]);
+    if (at < 0 || !moveEntry(at, std::min(toSlot - 1, ListShortcuts->count() - 1)))
+        return;
+    Command15Click();
 }
 
 void Form1::Command15Click()
