@@ -93,8 +93,8 @@ private slots:
     void barDragWithFailingRefresh();
     void pressAndMove_data();
     void pressAndMove();
-    void droppedApplicationPlace_data();
-    void droppedApplicationPlace();
+    void droppedFilePlace_data();
+    void droppedFilePlace();
     void slotDragFromAnotherProgramRefused();
 };
 
@@ -328,9 +328,9 @@ void TestArrange::pressAndMove()
     QCOMPARE(rig.startedCommands().size() + rig.fakes.beeper.beeps, started.size() + beeps + 1);
 }
 
-// ---- an application dropped on a slot
+// ---- a file dropped on a slot
 
-void TestArrange::droppedApplicationPlace_data()
+void TestArrange::droppedFilePlace_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("file");
@@ -346,15 +346,22 @@ void TestArrange::droppedApplicationPlace_data()
                                                  << "editor.desktop" << ac + QStringList { app };
     QTest::newRow("on the list: at the end") << "ListShortcuts"
                                              << "editor.desktop" << ac + QStringList { app };
-    QTest::newRow("an executable on slot 1: at the end")
-        << "Command1"
-        << "/usr/bin/sh" << ac + QStringList { u"sh,/usr/bin/sh"_s };
+    // A program file dropped on a slot goes to its place too, as an application does.
+    const QString sh = u"sh,/usr/bin/sh"_s;
+    QTest::newRow("an executable on slot 2") << "Command2"
+                                             << "/usr/bin/sh" << QStringList { kTextA, sh, kTextC };
+    QTest::newRow("an executable on a blank slot: at the end")
+        << "Command3"
+        << "/usr/bin/sh" << ac + QStringList { sh };
+    QTest::newRow("an executable on the list: at the end")
+        << "ListShortcuts"
+        << "/usr/bin/sh" << ac + QStringList { sh };
 }
 
-// An application dropped on a slot that holds an entry is added at that slot's place by the next
-// Add It, the entry there and those after it one slot on; anywhere else, at the end, as ever. The
-// place serves that one Add It.
-void TestArrange::droppedApplicationPlace()
+// An application or a program file dropped on a slot that holds an entry is added at that slot's
+// place by the next Add It, the entry there and those after it one slot on; anywhere else, at the
+// end, as ever. The place serves that one Add It.
+void TestArrange::droppedFilePlace()
 {
     QFETCH(QString, target);
     QFETCH(QString, file);
