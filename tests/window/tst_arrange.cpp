@@ -1,11 +1,14 @@
 // Arranging by hand: an entry dragged to another place in the list, a launch button dragged onto
-// another slot, a press that moves too little to be a drag, and where an application dropped on
-// a slot is added; through the handlers a drop runs and the buttons a user presses.
+// another slot, a press that moves too little to be a drag, and where a file dropped on a slot is
+// added; through the handlers a drop runs and the buttons a user presses.
 
 #include "../readonlyfolder.h"
 #include "../smalldisk.h"
+#include "appsuggestions.h"
 #include "formrig.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -73,11 +76,27 @@ bool dropOn(QWidget *target, QPoint at, QMimeData *data)
     return drop.isAccepted();
 }
 
+// An installed application called \a name, from the desktop entry \a file, that starts
+// /usr/bin/ and its name in small letters.
+DesktopApp application(const QString &name, const QString &file)
+{
+    DesktopApp app;
+    app.id = QFileInfo(file).fileName();
+    app.name = name;
+    app.file = file;
+    app.exec = { u"/usr/bin/"_s + name.toLower() };
+    return app;
+}
+
 enum class Fault { None, FullDisk, ReadOnlyFolder };
+
+// What becomes of the boxes between a drop on a slot and the next Add It.
+enum class Refill { TitleTyped, PathTyped, ChosenFromDropDown, CopiedBack };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Refill)
 
 class TestArrange : public QObject
 {
@@ -95,6 +114,8 @@ private slots:
     void pressAndMove();
     void droppedFilePlace_data();
     void droppedFilePlace();
+    void dropPlaceAndTheBoxes_data();
+    void dropPlaceAndTheBoxes();
     void slotDragFromAnotherProgramRefused();
 };
 
@@ -369,12 +390,7 @@ void TestArrange::droppedFilePlace()
     FormRig rig;
     QVERIFY(rig.valid());
     const QString entryFile = rig.folder.filePath(QStringLiteral("editor.desktop"));
-    DesktopApp editor;
-    editor.id = QStringLiteral("editor.desktop");
-    editor.name = QStringLiteral("Editor");
-    editor.file = entryFile;
-    editor.exec = { QStringLiteral("/usr/bin/editor") };
-    rig.fakes.applications.files.insert(entryFile, editor);
+    rig.fakes.applications.files.insert(entryFile, application(u"Editor"_s, entryFile));
     QVERIFY(rig.startWith(bytesOf(u"AC"_s)));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -396,6 +412,81 @@ void TestArrange::droppedFilePlace()
         + rig.box(QStringLiteral("TxtPath"))->text();
     rig.form->Command11Click();
     QCOMPARE(rig.list()->entries(), after + QStringList { added });
+}
+
+void TestArrange::dropPlaceAndTheBoxes_data()
+{
+    QTest::addColumn<Refill>("refill");
+    QTest::addColumn<QString>("added"); // the entry the next Add It adds
+    QTest::addColumn<int>("at"); // and where
+
+    QTest::newRow("Short Title typed on: the place holds")
+        << Refill::TitleTyped << u"Editor 2,/usr/bin/editor"_s << 0;
+    QTest::newRow("Full Path typed on: the place holds")
+        << Refill::PathTyped << u"Editor,/usr/bin/editor -n"_s << 0;
+    QTest::newRow("another application chosen from the drop-down: at the end")
+        << Refill::ChosenFromDropDown << u"Other,/usr/bin/other"_s << 2;
+    QTest::newRow("an entry copied back from the list: at the end")
+        << Refill::CopiedBack << kTextC << 2;
+}
+
+// The place a drop on a slot gives belongs to the entry it put into the boxes, also as the user
+// edits it there; boxes filled anew with another entry (a choice from the drop-down, a copy back
+// from the list) are added at the end, as every Add It adds.
+void TestArrange::dropPlaceAndTheBoxes()
+{
+    QFETCH(Refill, refill);
+    QFETCH(QString, added);
+    QFETCH(int, at);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    const QString entryFile = rig.folder.filePath(QStringLiteral("editor.desktop"));
+    const DesktopApp editor = application(u"Editor"_s, entryFile);
+    rig.fakes.applications.files.insert(entryFile, editor);
+    rig.fakes.applications.apps
+        = { editor, application(u"Other"_s, rig.folder.filePath(u"other.desktop"_s)) };
+    QVERIFY(rig.startWith(bytesOf(u"AC"_s)));
+    QVERIFY(rig.showActive());
+    rig.form->Command16Click();
+    const AppSuggestions *suggestions = rig.form->findChild<AppSuggestions *>();
+    QTRY_VERIFY(suggestions->ready());
+    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
+    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(entryFile) });
+    QPushButton *slot1 = rig.button(QStringLiteral("Command1"));
+    QVERIFY(dropOn(slot1, slot1->rect().center(), &data));
+    QCOMPARE(title->text(), u"Editor"_s);
+
+    switch (refill) {
+    case Refill::TitleTyped:
+        QTest::keyClicks(title, u" 2"_s);
+        break;
+    case Refill::PathTyped:
+        QTest::keyClicks(path, u" -n"_s);
+        break;
+    case Refill::ChosenFromDropDown: {
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, u"Oth"_s);
+        QAbstractItemView *dropDown = rig.form->findChild<QCompleter *>()->popup();
+        QTRY_VERIFY(dropDown->isVisible());
+        const QRect first = dropDown->visualRect(dropDown->model()->index(0, 0));
+        QTest::mouseClick(dropDown->viewport(), Qt::LeftButton, {}, first.center());
+        break;
+    }
+    case Refill::CopiedBack:
+        QVERIFY(rig.list()->setSelectedIndex(1));
+        rig.form->ListShortcutsDblClick();
+        break;
+    }
+    QCOMPARE(title->text() + u',' + path->text(), added);
+    rig.form->Command11Click();
+
+    QStringList after = textsOf(u"AC"_s);
+    after.insert(at, added);
+    QCOMPARE(rig.list()->entries(), after);
+    QCOMPARE(rig.listBytes(), listFileBytes(after));
 }
 
 // A launch button's drag from another program (as another Vantrel's) carries no source here: no
