@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QUrl>
 
@@ -301,19 +302,24 @@ void TestArrange::pressAndMove_data()
     QTest::addColumn<int>("slot");
     QTest::addColumn<int>("distances"); // the move in the desktop's drag distances, ...
     QTest::addColumn<int>("less"); // ... less this many pixels
+    QTest::addColumn<bool>("click"); // the press is a click, not a drag
     QTest::addColumn<QStringList>("started");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("no move: a click") << 1 << 0 << 0 << QStringList { "/usr/bin/alpha" } << 0;
+    QTest::newRow("no move: a click")
+        << 1 << 0 << 0 << true << QStringList { "/usr/bin/alpha" } << 0;
     QTest::newRow("a pixel less than the drag distance: a click")
-        << 1 << 1 << 1 << QStringList { "/usr/bin/alpha" } << 0;
+        << 1 << 1 << 1 << true << QStringList { "/usr/bin/alpha" } << 0;
     QTest::newRow("the drag distance: a drag, nothing started")
-        << 1 << 1 << 0 << QStringList() << 0;
+        << 1 << 1 << 0 << false << QStringList() << 0;
     QTest::newRow("twice the drag distance: a drag, nothing started")
-        << 3 << 2 << 0 << QStringList() << 0;
-    // A blank slot holds nothing to drag: the press stays a click, which beeps.
+        << 3 << 2 << 0 << false << QStringList() << 0;
+    // A blank slot holds nothing to drag: the press stays a click, which beeps; the slot of an
+    // empty entry, blank too, starts nothing.
     QTest::newRow("a blank slot moved past the drag distance: a click")
-        << 5 << 2 << 0 << QStringList() << 1;
+        << 5 << 2 << 0 << true << QStringList() << 1;
+    QTest::newRow("an empty entry's slot moved past the drag distance: a click")
+        << 4 << 2 << 0 << true << QStringList() << 0;
 }
 
 // A press that moves less than the desktop's drag distance is a click and starts its program
@@ -323,13 +329,15 @@ void TestArrange::pressAndMove()
     QFETCH(int, slot);
     QFETCH(int, distances);
     QFETCH(int, less);
+    QFETCH(bool, click);
     QFETCH(QStringList, started);
     QFETCH(int, beeps);
     FormRig rig;
     QVERIFY(rig.valid());
-    QVERIFY(rig.startWith(bytesOf(u"ABC"_s)));
+    QVERIFY(rig.startWith(bytesOf(u"ABC-"_s)));
     QVERIFY(rig.show());
     QPushButton *button = rig.button(QStringLiteral("Command%1").arg(slot));
+    const QSignalSpy clicks(button, &QPushButton::clicked);
     const int move = distances * QGuiApplication::styleHints()->startDragDistance() - less;
     // Left and up from the lower right corner, so the release is still on the button.
     const QPoint pressed = button->rect().bottomRight() - QPoint(2, 2);
@@ -340,13 +348,14 @@ void TestArrange::pressAndMove()
     QTest::mouseMove(button, released);
     QTest::mouseRelease(button, Qt::LeftButton, {}, released);
 
+    QCOMPARE(clicks.size(), click ? 1 : 0);
     QCOMPARE(rig.startedCommands(), started);
     QCOMPARE(rig.fakes.beeper.beeps, beeps);
     QVERIFY(!button->isDown());
-    QCOMPARE(rig.listBytes(), bytesOf(u"ABC"_s));
+    QCOMPARE(rig.listBytes(), bytesOf(u"ABC-"_s));
     // The button is a button as ever afterwards.
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(rig.startedCommands().size() + rig.fakes.beeper.beeps, started.size() + beeps + 1);
+    QCOMPARE(clicks.size(), click ? 2 : 1);
 }
 
 // ---- a file dropped on a slot
