@@ -9,7 +9,7 @@
 #include "appsuggestions.h"
 #include "fakeservices.h"
 #include "form1.h"
-#include "gioapplications.h"
+#include "xdgapplications.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,14 +36,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir folder;
     QFile list(folder.filePath(QStringLiteral("vantrel.ini")));
-    if (!folder.isValid() || !list.open(QIODevice::WriteOnly) || list.write("A,/usr/bin/true\r\n") < 0)
+    if (!folder.isValid() || !list.open(QIODevice::WriteOnly)
+        || list.write("A,/usr/bin/true\r\n") < 0)
         return 1;
     list.close();
     test::FakeServices fakes;
     fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
-    GioApplications applications;
-    Form1 form(Services { fakes.beeper, fakes.dialogs, fakes.launcher, fakes.clipboard,
-        fakes.clock, fakes.fileWatcher, applications, folder.path(), &fakes.activation });
+    XdgApplications applications;
+    Form1 form(Services { fakes.beeper, fakes.dialogs, fakes.launcher, fakes.clipboard, fakes.clock,
+        fakes.fileWatcher, applications, folder.path(), &fakes.activation });
     if (!form.Form1Load())
         return 1;
     form.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();

@@ -19,10 +19,11 @@ class Form1;
 
 // Files dropped onto the window. The desktop entry of an application fills the two boxes as
 // choosing it under Short Title does; any other executable file fills Full Path with its path
-// (quoted where it holds blanks) and an empty Short Title with its file name. A drop is taken
-// on the editor panel, and on a launch button or the list, where it opens the panel when it is
-// collapsed; anything else dropped, and a drop elsewhere, is refused. Text dragged into the two
-// boxes goes in as it always has.
+// (quoted where it holds blanks) and an empty Short Title with its file name; an entry or file
+// that cannot be used is taken too, and the user told why. A drop is taken on the editor panel,
+// and on a launch button or the list, where it opens the panel when it is collapsed; anything
+// else dropped, and a drop elsewhere, is refused. Text dragged into the two boxes goes in as it
+// always has.
 class FileDrops : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,7 @@ private:
     {
         std::optional<DesktopApp> app; // a desktop entry
         QString executable; // else the path of an executable file
+        QString refusal; // else what the user is told: why the file cannot be used
     };
 
     std::optional<Dropped> dropped(const QMimeData *data) const;
@@ -48,8 +50,8 @@ private:
     Form1 &m_form;
     AppSuggestions &m_suggestions;
     Beeper &m_beeper;
+    Dialogs &m_dialogs;
     Applications &m_applications;
-    Clock &m_clock;
     QWidget *m_client;
     QWidget *m_list;
     QWidget *m_notice;
