@@ -26,6 +26,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -185,11 +186,11 @@ public:
     PipeGuard(const PipeGuard &) = delete;
     PipeGuard &operator=(const PipeGuard &) = delete;
 
-    /// The pipes a reader was found waiting on.
-    QStringList waitedOn() const
+    /// The pipes a reader was found waiting on since the last call.
+    QStringList takeWaitedOn()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_waitedOn;
+        return std::exchange(m_waitedOn, {});
     }
 
 private:
@@ -212,7 +213,7 @@ private:
 
     const QStringList m_pipes;
     std::atomic<bool> m_stop { false };
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     QStringList m_waitedOn;
     std::thread m_thread;
 };

@@ -64,9 +64,9 @@ private slots:
 private:
     QList<DesktopApp> read(const IconRequest &icons = {})
     {
-        const PipeGuard guard(m_desktop.pipes());
+        PipeGuard guard(m_desktop.pipes());
         QList<DesktopApp> apps = XdgApplications().installed(icons).apps;
-        const QStringList waited = guard.waitedOn();
+        const QStringList waited = guard.takeWaitedOn();
         if (!waited.isEmpty())
             qWarning() << "waited on" << waited;
         m_waitedOn += waited;
@@ -85,9 +85,9 @@ void TestXdgApplications::initTestCase()
 
 void TestXdgApplications::cleanup()
 {
-    QCOMPARE(m_waitedOn, QStringList());
     for (const char *variable : kLanguageVariables)
         qunsetenv(variable);
+    QCOMPARE(std::exchange(m_waitedOn, {}), QStringList());
 }
 
 void TestXdgApplications::offeredEntries()
@@ -351,9 +351,9 @@ void TestXdgApplications::entryOfAFile()
     QFETCH(QString, name);
     QFETCH(QString, why);
     QString reason;
-    const PipeGuard guard(m_desktop.pipes());
+    PipeGuard guard(m_desktop.pipes());
     const std::optional<DesktopApp> app = XdgApplications().entryAt(m_desktop.path(file), &reason);
-    QCOMPARE(guard.waitedOn(), QStringList());
+    QCOMPARE(guard.takeWaitedOn(), QStringList());
     QCOMPARE(app ? app->name : QString(), name);
     if (app)
         QCOMPARE(app->file, m_desktop.path(file));
@@ -389,7 +389,7 @@ void TestXdgApplications::unreadableEntry()
 
 void TestXdgApplications::watchedFolders()
 {
-    const PipeGuard guard(m_desktop.pipes());
+    PipeGuard guard(m_desktop.pipes());
     QStringList folders = XdgApplications().installed({}).folders;
     folders.sort();
     QCOMPARE(folders,

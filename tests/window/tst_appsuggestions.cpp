@@ -252,9 +252,9 @@ void TestAppSuggestions::initTestCase()
 
 void TestAppSuggestions::cleanup()
 {
-    QCOMPARE(m_pipes->waitedOn(), QStringList());
     for (const char *variable : { "LC_MESSAGES", "LANG" })
         qunsetenv(variable);
+    QCOMPARE(m_pipes->takeWaitedOn(), QStringList());
 }
 
 void TestAppSuggestions::offered_data()
