@@ -336,8 +336,9 @@ void XdgApplications::watch(const QStringList &folders, std::function<void()> ch
                 settle->start();
         });
         QObject::connect(settle, &QTimer::timeout, settle, [this] {
-            if (m_changed)
-                m_changed();
+            // A copy: the call may watch anew.
+            if (const std::function<void()> changed = m_changed)
+                changed();
         });
     }
     const QStringList watched = m_watcher->directories();
@@ -353,8 +354,13 @@ void XdgApplications::watch(const QStringList &folders, std::function<void()> ch
         if (!watched.contains(folder))
             added.append(folder);
     }
-    if (!added.isEmpty())
+    if (!added.isEmpty()) {
         m_watcher->addPaths(added);
+        // A folder that has just been made is being filled: what came into it between its
+        // reading and its watch is read once more.
+        if (!watched.isEmpty())
+            m_settle->start();
+    }
     if (folders.isEmpty())
         m_settle->stop();
 }

@@ -60,6 +60,7 @@ private slots:
     void unreadableEntry();
     void watchedFolders();
     void changesAreSeen();
+    void aFolderMadeLater();
 
 private:
     QList<DesktopApp> read(const IconRequest &icons = {})
@@ -421,6 +422,34 @@ void TestXdgApplications::changesAreSeen()
     QTest::qWait(700);
     QCOMPARE(calls, 2);
     QVERIFY(QFile::remove(added));
+}
+
+void TestXdgApplications::aFolderMadeLater()
+{
+    // Read again at each change, as the window does.
+    XdgApplications applications;
+    QStringList ids;
+    std::function<void()> reread = [&] {
+        const InstalledApps found = applications.installed({});
+        ids.clear();
+        for (const DesktopApp &app : found.apps)
+            ids.append(app.id);
+        applications.watch(found.folders, reread);
+    };
+    reread();
+    const QString folder = m_desktop.path(QStringLiteral("system/applications/vtlater"));
+    QVERIFY(QDir().mkdir(folder));
+    QFile file(folder + QStringLiteral("/made.desktop"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Made\nExec=argvprobe\n");
+    file.close();
+    QTRY_VERIFY_WITH_TIMEOUT(ids.contains(QStringLiteral("vtlater-made.desktop")), 2000);
+    // Seen by the new folder's own watch.
+    QVERIFY(QFile::copy(file.fileName(), folder + QStringLiteral("/second.desktop")));
+    QTRY_VERIFY_WITH_TIMEOUT(ids.contains(QStringLiteral("vtlater-second.desktop")), 2000);
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(!ids.contains(QStringLiteral("vtlater-made.desktop")), 2000);
+    applications.watch({}, {});
 }
 
 QTEST_MAIN(TestXdgApplications)
