@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
 #include <QPromise>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace vantrel {
 
@@ -161,12 +163,19 @@ AppSuggestions::~AppSuggestions()
 void AppSuggestions::makeDropDown()
 {
     m_completer = new QCompleter(m_matches, this);
+    // One row height for all, so that showing hundreds of rows lays out none of them.
+    auto *list = new QListView;
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_completer->setPopup(list);
     // The rows are the matches already, in their order; the box's text is left as typed until
     // one is chosen.
     m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setMaxVisibleItems(8);
     m_completer->setWidget(m_title);
-    QAbstractItemView *list = m_completer->popup();
     list->setObjectName(QStringLiteral("ApplicationList"));
     list->setAccessibleName(QStringLiteral("Installed applications"));
     const int side = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
@@ -247,12 +256,28 @@ void AppSuggestions::take(InstalledApps found)
             m_apps.append(std::move(app));
         }
     }
+    measureRows();
     m_ready = true;
     m_applications.watch(found.folders, [this] { read(); });
     // What was typed while they were read is answered now.
     if (m_title->hasFocus() && !m_title->text().isEmpty())
         offer(m_title->text());
     emit applicationsRead();
+}
+
+// Measured when the applications arrive, not at a key: laying out hundreds of names takes
+// milliseconds.
+void AppSuggestions::measureRows()
+{
+    QAbstractItemView *list = m_completer->popup();
+    m_measuredFont = list->font();
+    QList<int> all(m_apps.size());
+    std::iota(all.begin(), all.end(), 0);
+    m_matches->setMatches(all, &m_apps);
+    m_widths.resize(m_apps.size());
+    for (int row = 0; row < m_apps.size(); ++row)
+        m_widths[row] = list->sizeHintForIndex(m_matches->index(row)).width();
+    m_matches->setMatches({}, &m_apps);
 }
 
 void AppSuggestions::offer(const QString &text)
@@ -291,15 +316,20 @@ void AppSuggestions::offer(const QString &text)
     matches.reserve(ranked.size());
     for (const auto &[found, index] : std::as_const(ranked))
         matches.append(index);
-    m_matches->setMatches(matches, &m_apps);
     QAbstractItemView *list = m_completer->popup();
+    if (list->font() != m_measuredFont)
+        measureRows();
+    m_matches->setMatches(matches, &m_apps);
     if (matches.isEmpty()) {
         list->hide();
         return;
     }
     // As wide as the longest name needs, at least as wide as the box, within the window.
-    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth()
-        + list->verticalScrollBar()->sizeHint().width();
+    int widest = 0;
+    for (const int index : std::as_const(matches))
+        widest = std::max(widest, m_widths.at(index));
+    const int needed
+        = widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
     const int room = m_form.width() - m_title->mapTo(&m_form, QPoint()).x();
     const int width = std::max(m_title->width(), std::min(needed, room));
     m_completer->complete(QRect(0, 0, width, m_title->height()));

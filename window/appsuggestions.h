@@ -2,6 +2,7 @@
 
 #include "services.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <memory>
@@ -64,6 +65,7 @@ private:
     void makeDropDown();
     void read();
     void take(InstalledApps found);
+    void measureRows();
     void offer(const QString &typed);
 
     Form1 &m_form;
@@ -75,6 +77,8 @@ private:
     QCompleter *m_completer = nullptr;
     QList<DesktopApp> m_apps; // by name, each application followed by its actions
     QList<Offer> m_offers; // what each of m_apps is matched by
+    QList<int> m_widths; // the width each of m_apps needs in the drop-down, in m_measuredFont
+    QFont m_measuredFont;
     std::unique_ptr<QThreadPool> m_pool; // the reading's thread
     QFutureWatcher<InstalledApps> *m_reading;
     bool m_readAgain = false; // the folders changed while they were read
