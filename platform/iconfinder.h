@@ -13,11 +13,9 @@
 
 namespace vantrel {
 
-// The applications' icons, found as the freedesktop icon theme rules find them: in the desktop's
-// theme, the themes it inherits and hicolor, in $XDG_DATA_HOME/icons, ~/.icons and each
-// $XDG_DATA_DIRS/icons, the size nearest the one asked for; then in the pixmaps folders. An
-// absolute Icon is that file. Only plain files are read, so a pipe under an icon's name is never
-// waited on. One finder serves one reading of the applications and keeps what it has read.
+// The applications' icons as the icon theme rules find them (the desktop's theme, the themes it
+// inherits, hicolor, then the pixmaps folders), drawn at one size; only plain files are read.
+// One finder serves one reading of the applications and keeps what it has read.
 class IconFinder
 {
 public:

@@ -12,15 +12,9 @@ class QSocketNotifier;
 
 namespace vantrel {
 
-// The list is known by its folder's device and inode, so that a link or a bind mount to the
-// folder names the same list. Where the user's runtime folder ($XDG_RUNTIME_DIR, the user's own
-// and closed to everyone else) is at hand, the claim is an flock on a file there, which the
-// kernel releases when the process ends however it ends, and requests come through a socket
-// file beside it: no other user can create either. A second socket has a name in Linux's
-// abstract namespace, so that starts without that folder find the same list; as anyone could
-// bind that name, each end checks that the other is this user's process, and another user's
-// squat on it is passed over. Plain sockets under Qt's event loop: Qt's own local sockets would
-// load its network library, and with it a dozen others, at every start.
+// One window a list, known by its folder's device and inode: an flock in the user's runtime
+// folder claims it; requests come through a socket beside it and an abstract one, each end
+// checking that the other is this user's. Plain sockets: Qt's would load its network library.
 class QtSingleInstance : public SingleInstance
 {
 public:

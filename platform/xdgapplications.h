@@ -9,12 +9,9 @@ class QTimer;
 
 namespace vantrel {
 
-// The installed applications as the desktop's menu finds them (the XDG data folders, ids, a
-// user's entry hiding a system one, Hidden, Type, TryExec and Exec, NoDisplay, OnlyShowIn and
-// NotShowIn against XDG_CURRENT_DESKTOP), each entry read with GLib's key-file reader, in the
-// languages GLib takes from the user's messages (g_get_language_names), and its Exec split with
-// GLib's shell-quoting reader. Only plain files are opened, and without waiting: a pipe named
-// like an entry or an icon is passed over. The folders are watched with inotify.
+// The installed applications as the desktop's menu finds them, each entry read with GLib's
+// key-file and shell-quoting readers, in the languages of the user's messages. Only plain files
+// are opened, and none is waited on; the folders are watched with inotify.
 class XdgApplications : public Applications
 {
 public:

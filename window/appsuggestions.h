@@ -24,13 +24,10 @@ QString withoutLineEnds(QString text);
 /// What Short Title shows for \a app: its name, and for a desktop action "Name: Action".
 QString offeredName(const DesktopApp &app);
 
-// The installed applications and their actions, offered under Short Title while the user types:
-// those whose name, generic name, keywords or program hold the typed text, best matches first,
-// each with its icon. Up and Down move in the list, Return or a click chooses, Escape closes it
-// and keeps the text. Choosing fills Short Title with the name and Full Path with the command
-// line that starts the application (desktopCommandLine); nothing is added to the list. The
-// applications are read on a thread of a pool of this object's own when the editor panel is
-// first opened, and again after the desktop's applications folders change; typing reads nothing.
+// The installed applications and their actions offered under Short Title while the user types,
+// best matches first, with their icons. Choosing one fills Short Title and Full Path
+// (desktopCommandLine) and adds nothing. They are read on a thread of this object's own when the
+// editor panel first opens, and again when their folders change; a key reads nothing.
 class AppSuggestions : public QObject
 {
     Q_OBJECT

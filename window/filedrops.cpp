@@ -4,6 +4,7 @@
 #include "desktopcommand.h"
 #include "form1.h"
 #include "launchbutton.h"
+#include "listencoding.h"
 #include "version.h"
 
 #include <QDropEvent>
@@ -154,7 +155,7 @@ void FileDrops::fill(const Dropped &what)
         return;
     }
     const QString command = joinCommandLine({ what.executable });
-    if (command.contains(u'\n') || command.contains(u'\r')) {
+    if (holdsLineEnd(command)) {
         m_beeper.beep(); // the list keeps one entry a line
         return;
     }
