@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -222,6 +223,7 @@ private slots:
     void readAgainAfterAChange();
     void entriesComeAndGo();
     void windowEndsWhileTheReadingHangs();
+    void exitWhileTheReadingHangs();
 
     void dropDesktopEntry_data();
     void dropDesktopEntry();
@@ -743,6 +745,21 @@ void TestAppSuggestions::windowEndsWhileTheReadingHangs()
     // Once the reading ends, its thread ends too; its result reaches no one.
     release.release();
     QTRY_VERIFY_WITH_TIMEOUT(threadCount() == threadsBefore, 10000);
+}
+
+void TestAppSuggestions::exitWhileTheReadingHangs()
+{
+    // The whole program's end, as main.cpp ends, with the reading's thread still in it.
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(VANTREL_EXITWHILEREADING), QStringList());
+    QVERIFY(program.waitForStarted());
+    const bool ended = program.waitForFinished(10000);
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "File > Exit waits for the reading");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void TestAppSuggestions::dropDesktopEntry_data()
