@@ -1,6 +1,5 @@
 #include "commandline.h"
 #include "form1.h"
-#include "gioapplications.h"
 #include "programfolder.h"
 #include "qtactivation.h"
 #include "qtfilewatcher.h"
@@ -8,6 +7,7 @@
 #include "qtsingleinstance.h"
 #include "titlebar.h"
 #include "version.h"
+#include "xdgapplications.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
-    vantrel::GioApplications applications;
+    vantrel::XdgApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
         applications, folder.path, &activation };
 
