@@ -7,6 +7,7 @@
 #include "qtservices.h"
 #include "qtsingleinstance.h"
 #include "version.h"
+#include "visibletext.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -16,7 +17,7 @@ namespace {
 
 void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
 {
-    QTextStream(stderr) << "vantrel: " << QString(message).replace(u'\r', u' ') << Qt::endl;
+    vantrel::printError(message);
     dialogs.show(message, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
 }
 
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (command.action == vantrel::CommandLine::Action::Refuse) {
-        QTextStream(stderr) << "vantrel: " << command.reason << Qt::endl;
+        vantrel::printError(command.reason);
         return 2;
     }
 

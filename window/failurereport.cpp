@@ -1,15 +1,9 @@
 #include "form1.h"
 
 #include "version.h"
-
-#include <QTextStream>
+#include "visibletext.h"
 
 namespace vantrel {
-
-void Form1::printError(const QString &message)
-{
-    QTextStream(stderr) << "vantrel: " << message << Qt::endl;
-}
 
 void Form1::reportFailure(const QString &message)
 {

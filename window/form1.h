@@ -140,7 +140,6 @@ private:
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
     bool selectEntryNear(int index, const QString &entry);
-    static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
 
     Services m_services;
