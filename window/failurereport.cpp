@@ -8,7 +8,7 @@ namespace vantrel {
 void Form1::reportFailure(const QString &message)
 {
     printError(message);
-    m_services.dialogs.show(message, Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    m_boxes.show(message, Buttons::Ok, QString::fromLatin1(kApplicationTitle));
 }
 
 void Form1::reportStoreFailure(const StoreResult &result)

@@ -53,6 +53,7 @@ void takeChild(const QWidget *parent, Control *&member, const char *name)
 Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_boxes(services.dialogs)
     , m_store(services.programFolder)
 {
     setObjectName(QStringLiteral("Form1"));

@@ -17,7 +17,9 @@
 //   Tab, keys nor screen readers find them (setPanelInView); see setUpKeyboardAccess for the rest.
 // Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
 // behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
+// Every box goes through BoxQueue: one that comes while another is open waits for it to close.
 
+#include "boxqueue.h"
 #include "instancerequest.h"
 #include "services.h"
 #include "shortcutstore.h"
@@ -143,6 +145,7 @@ private:
     void startCommandLine(const QString &title, const QString &commandLine);
 
     Services m_services;
+    BoxQueue m_boxes; // every box the window shows, one at a time
     ShortcutStore m_store;
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     QByteArray m_requestActivationId; // the id of the request being run, while it runs

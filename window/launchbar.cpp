@@ -140,7 +140,7 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine)
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
     printError(message.arg(visibleText(commandLine), why));
-    m_services.dialogs.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+    m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 

@@ -10,6 +10,7 @@
 #include "fakeservices.h"
 #include "form1.h"
 #include "qtsingleinstance.h"
+#include "shortcutlistbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +65,8 @@ private slots:
     void malformedRequestIsDropped();
     void comeForwardActivatesWindow();
     void launchRequestRunsTheSlotsClick();
+    void requestsWhileABoxIsOpen_data();
+    void requestsWhileABoxIsOpen();
 };
 
 namespace {
@@ -695,6 +698,92 @@ void TestSingleInstance::launchRequestRunsTheSlotsClick()
     QCOMPARE(laterStart(folder, where.path(), { 5, {} }), SingleInstance::Claim::Answered);
     QTRY_COMPARE(fakes.beeper.beeps, beepsAtStart + 1);
     QCOMPARE(fakes.launcher.started, QStringList { u"/usr/bin/two --flag"_s });
+}
+
+void TestSingleInstance::requestsWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QString>("open"); // what opens the first box: help, slot 1 or a delete
+    QTest::addColumn<bool>("startsFail");
+    QTest::addColumn<QList<int>>("asked"); // the slots later starts ask for while it is open
+    QTest::addColumn<QStringList>("boxes"); // each box's title, or its text for a "Vantrel" one
+    const auto cannotStart = [](const char *program) {
+        return u"Cannot start \"\u2068/usr/bin/%1\u2069\": refused by the test."_s.arg(
+            QLatin1String(program));
+    };
+    QTest::newRow("twenty failing requests under Help")
+        << u"help"_s << true << QList<int>(20, 1)
+        << QStringList { u"BASIC HELP:"_s, cannotStart("one") };
+    QTest::newRow("different failures, in the order asked")
+        << u"help"_s << true << QList<int> { 1, 2, 1, 3, 2 }
+        << QStringList { u"BASIC HELP:"_s, cannotStart("one"), cannotStart("two"),
+               cannotStart("three") };
+    QTest::newRow("the failure on the screen is not told again")
+        << u"slot 1"_s << true << QList<int> { 1, 1, 1, 2 }
+        << QStringList { cannotStart("one"), cannotStart("two") };
+    QTest::newRow("a start that works is not held back")
+        << u"help"_s << false << QList<int> { 2, 3 } << QStringList { u"BASIC HELP:"_s };
+    QTest::newRow("under a question") << u"delete"_s << true << QList<int> { 1 }
+                                      << QStringList { u"DELETE THE ITEM?"_s, cannotStart("one") };
+}
+
+// A box runs the event loop while it is open, which takes another start's request at once: the
+// slot asked for starts then. What the request has to tell waits until the box has closed, and
+// then shows, one box at a time, in order, the same failure once.
+void TestSingleInstance::requestsWhileABoxIsOpen()
+{
+    QFETCH(QString, open);
+    QFETCH(bool, startsFail);
+    QFETCH(QList<int>, asked);
+    QFETCH(QStringList, boxes);
+    Runtime where(true);
+    QTemporaryDir program;
+    QFile list(program.filePath(u"vantrel.ini"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("One,/usr/bin/one\r\nTwo,/usr/bin/two\r\nThree,/usr/bin/three\r\n");
+    list.close();
+    FakeServices fakes;
+    fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
+    fakes.launcher.startSucceeds = !startsFail;
+    Form1 form(fakes.services(program.path()));
+    QtSingleInstance first(where.path());
+    const ProgramFolder folder = folderAt(program.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    first.onRequest([&form](const InstanceRequest &request) { form.takeRequest(request); });
+    QVERIFY(form.Form1Load());
+    const QStringList commands { u"/usr/bin/one"_s, u"/usr/bin/two"_s, u"/usr/bin/three"_s };
+    QStringList started = open == u"slot 1" ? QStringList { commands.first() } : QStringList();
+    for (const int slot : asked)
+        started << commands.at(slot - 1);
+
+    QStringList startedWhileOpen;
+    fakes.dialogs.whileShown = [&] {
+        for (const int slot : asked)
+            QCOMPARE(
+                laterStart(folder, where.path(), { slot, {} }), SingleInstance::Claim::Answered);
+        startedWhileOpen = fakes.launcher.started;
+    };
+    if (open == u"help") {
+        form.BasicClick();
+    } else if (open == u"slot 1") {
+        form.LaunchSlotClick(1);
+    } else {
+        form.findChild<ShortcutListBox *>(u"ListShortcuts"_s)->setSelectedIndex(2);
+        form.Command14Click();
+    }
+
+    const auto shownBoxes = [&fakes] {
+        QStringList described;
+        for (const ShownBox &box : std::as_const(fakes.dialogs.shown))
+            described << (box.title == u"Vantrel" ? box.text : box.title);
+        return described;
+    };
+    QTRY_COMPARE(shownBoxes(), boxes);
+    QTest::qWait(20); // and no more come
+    QCOMPARE(shownBoxes(), boxes);
+    QCOMPARE(startedWhileOpen, started);
+    QCOMPARE(fakes.dialogs.mostOpen, 1);
+    if (open == u"delete") // answered No: nothing deleted
+        QCOMPARE(form.findChild<ShortcutListBox *>(u"ListShortcuts"_s)->count(), 3);
 }
 
 QTEST_MAIN(TestSingleInstance)
