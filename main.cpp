@@ -6,6 +6,7 @@
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
+#include "standardstreams.h"
 #include "version.h"
 #include "visibletext.h"
 
@@ -25,6 +26,7 @@ void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
 
 int main(int argc, char *argv[])
 {
+    vantrel::openClosedStandardStreams();
     // Read before the toolkit starts: a refused or helped call opens no display and touches no
     // file. The toolkit gets none of them.
     QStringList arguments;
