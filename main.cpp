@@ -7,6 +7,7 @@
 #include "qtservices.h"
 #include "qtsingleinstance.h"
 #include "standardstreams.h"
+#include "toolkitstart.h"
 #include "version.h"
 #include "visibletext.h"
 
@@ -46,28 +47,33 @@ int main(int argc, char *argv[])
     // which removes the startup id from the environment.
     vantrel::QtWindowActivation activation;
     const QByteArray activationId = vantrel::activationIdFromEnvironment();
+
+    // Claimed before the toolkit starts: a request to the window open for the list needs no
+    // display, and costs a start little more than reading its arguments.
+    const vantrel::ProgramFolder folder = vantrel::findProgramFolder();
+    const vantrel::InstanceRequest request { command.launchSlot, activationId };
+    vantrel::QtSingleInstance instance;
+    const vantrel::SingleInstance::Claim claim
+        = folder.ok() ? instance.claim(folder, request) : vantrel::SingleInstance::Claim::Holding;
+    if (claim == vantrel::SingleInstance::Claim::Answered)
+        return 0; // the window of this list is open already and took the request
+
+    // From here on the start shows a window or a box: without a display it says so and ends.
     int toolkitArgc = 1;
-    QApplication app(toolkitArgc, argv);
+    const std::unique_ptr<QApplication> app
+        = vantrel::startToolkit(toolkitArgc, argv, &vantrel::printError);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); // vantrel.desktop
 
     vantrel::QtDialogs dialogs;
-    const vantrel::ProgramFolder folder = vantrel::findProgramFolder();
     if (!folder.ok()) {
         reportStartFailure(dialogs, folder.error);
         return 1;
     }
-    const vantrel::InstanceRequest request { command.launchSlot, activationId };
-    vantrel::QtSingleInstance instance;
-    switch (instance.claim(folder, request)) {
-    case vantrel::SingleInstance::Claim::Answered:
-        return 0; // the window of this list is open already and took the request
-    case vantrel::SingleInstance::Claim::NoAnswer:
+    if (claim == vantrel::SingleInstance::Claim::NoAnswer) {
         reportStartFailure(dialogs, instance.noAnswerText());
         return 1;
-    case vantrel::SingleInstance::Claim::Holding:
-        break;
     }
 
     vantrel::QtBeeper beeper;
@@ -95,5 +101,5 @@ int main(int argc, char *argv[])
         QTimer::singleShot(
             0, &window, [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
     }
-    return app.exec();
+    return QApplication::exec();
 }
