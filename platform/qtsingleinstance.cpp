@@ -36,6 +36,21 @@ constexpr int kRetryMs = 10;
 // The longest address the lock file holds: a socket's path, or "@" and an abstract name.
 constexpr int kMostAddressBytes = 4096;
 
+// Why the last call failed, read before the logging machinery (which opens files of its own at
+// its first use) can change errno.
+class LastError
+{
+public:
+    LastError()
+        : m_error(errno)
+    {
+    }
+    const char *text() const { return std::strerror(m_error); }
+
+private:
+    int m_error;
+};
+
 struct Address
 {
     sockaddr_un address {};
@@ -133,8 +148,9 @@ int openLockFile(const ProgramFolder &folder)
         fd = ::open(path.constData(), O_RDONLY | flags);
     struct stat status;
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const LastError error;
         qCInfo(lcInstance, "cannot open the lock file %s: %s; this start runs without it",
-            path.constData(), fd < 0 ? std::strerror(errno) : "not a plain file");
+            path.constData(), fd < 0 ? error.text() : "not a plain file");
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -262,8 +278,10 @@ void QtSingleInstance::release()
     if (!m_socketFile.isEmpty())
         ::unlinkat(m_runtimeFolder, m_socketFile.constData(), 0);
     m_socketFile.clear();
-    if (::ftruncate(m_lock, 0) != 0 && errno != EBADF && errno != EINVAL)
-        qCInfo(lcInstance, "cannot empty the lock file: %s", std::strerror(errno));
+    if (::ftruncate(m_lock, 0) != 0 && errno != EBADF && errno != EINVAL) {
+        const LastError error;
+        qCInfo(lcInstance, "cannot empty the lock file: %s", error.text());
+    }
     ::close(m_lock);
     m_lock = -1;
 }
@@ -314,8 +332,9 @@ SingleInstance::Claim QtSingleInstance::claim(
             return Claim::Holding;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
+            const LastError error;
             qCInfo(lcInstance, "cannot lock the lock file: %s; this start runs without it",
-                std::strerror(errno));
+                error.text());
             ::close(lock);
             return Claim::Holding;
         }
@@ -366,8 +385,9 @@ void QtSingleInstance::listen(const ProgramFolder &folder)
             hear();
             return;
         }
+        const LastError error;
         qCInfo(lcInstance, "cannot listen at %s: %s; listening under the abstract name",
-            path.constData(), std::strerror(errno));
+            path.constData(), error.text());
     }
     const QByteArray fixed = abstractName(folder);
     for (const QByteArray &name : { fixed,
@@ -380,7 +400,8 @@ void QtSingleInstance::listen(const ProgramFolder &folder)
             return;
         }
     }
-    qCInfo(lcInstance, "cannot listen for later starts: %s", std::strerror(errno));
+    const LastError error;
+    qCInfo(lcInstance, "cannot listen for later starts: %s", error.text());
 }
 
 void QtSingleInstance::publish(const QByteArray &where)
@@ -390,9 +411,11 @@ void QtSingleInstance::publish(const QByteArray &where)
     // the first line. A lock file opened for reading only takes nothing: later starts then look
     // where they would listen themselves.
     if (::pwrite(m_lock, line.constData(), size_t(line.size()), 0) != ssize_t(line.size())
-        || ::ftruncate(m_lock, line.size()) != 0)
+        || ::ftruncate(m_lock, line.size()) != 0) {
+        const LastError error;
         qCInfo(lcInstance, "cannot write where this window listens into the lock file: %s",
-            std::strerror(errno));
+            error.text());
+    }
 }
 
 QString QtSingleInstance::noAnswerText() const
