@@ -6,11 +6,9 @@
 
 namespace vantrel {
 
-/// Moves each started process into a scope of its own, so that it outlives whatever ends this
-/// program's own group (a stopped unit, a logout of this program alone, an out-of-memory kill):
-/// a transient systemd user scope app-vantrel-<program>-<random>.scope in app.slice, asked for
-/// on the session bus without waiting for the answer. Without a user manager on the bus, or when
-/// it refuses, the process stays where it is and nothing is shown.
+/// Moves each started process into a transient systemd user scope of its own in app.slice, so
+/// that it outlives whatever ends this program's group. Without a user manager on the bus, or
+/// when it refuses, the process stays where it is and nothing is shown.
 class AppScopes
 {
 public:

@@ -1,17 +1,10 @@
 #include "desktopcommand.h"
 
+#include "listencoding.h"
+
 #include <algorithm>
 
 namespace vantrel {
-
-namespace {
-
-bool holdsLineEnd(const QString &word)
-{
-    return word.contains(u'\n') || word.contains(u'\r');
-}
-
-} // namespace
 
 QString joinCommandLine(const QStringList &words)
 {

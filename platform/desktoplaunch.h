@@ -8,10 +8,9 @@
 
 namespace vantrel {
 
-/// What one start tells the desktop, so that the started program comes up in front with the
-/// focus, in a scope of its own: on X11 a startup notification with a fresh startup id, on
-/// Wayland an activation token for the input event that asked for the start. A request that
-/// brings an id of its own (a later start of Vantrel asked for it) uses that one instead.
+/// What one start tells the desktop: a fresh startup id on X11 or an activation token on Wayland
+/// (or the id a later start brought with its request), so that the program comes up in front
+/// with the focus, and a scope of its own.
 class DesktopLaunch
 {
 public:

@@ -4,11 +4,9 @@
 
 namespace vantrel {
 
-/// The installed applications as GLib's GIO reads them for every desktop program: its index of
-/// the desktop entries (the XDG data folders, ids, a user's entry hiding a system one, Hidden,
-/// Type, TryExec), its NoDisplay/OnlyShowIn/NotShowIn test against XDG_CURRENT_DESKTOP, and
-/// GLib's key-file and shell-quoting readers for the entry's values. GIO is loaded on first use,
-/// so that a start of the program that never asks pays nothing for it.
+/// The installed applications as GIO reads them for every desktop program: its index of the
+/// desktop entries with their visibility rules, and GLib's readers for their values. GIO is
+/// loaded on first use, so that a start that never asks pays nothing for it.
 class GioApplications : public Applications
 {
 public:

@@ -13,12 +13,9 @@ class QSocketNotifier;
 
 namespace vantrel {
 
-/// Starts command lines with posix_spawn, apart from this program: each process runs in a
-/// session of its own, in the user's home folder, with standard input from /dev/null, no
-/// descriptor above 2, every signal at its default and none blocked. A relative program path is
-/// taken from the home folder too. This program does not wait for a process, but reaps it when
-/// it ends (while the event loop runs), so that none stays a zombie: a few are watched through a
-/// pidfd each, the rest are polled, so that running programs hold almost no descriptors.
+/// Starts command lines with posix_spawn: each in a session of its own, in (and relative to) the
+/// home folder, stdin from /dev/null, no descriptor above 2, signals at their defaults. It never
+/// waits, but reaps each process as it ends: a few through a pidfd each, the rest by polling.
 class QtLauncher : public Launcher
 {
 public:

@@ -13,16 +13,10 @@ class QTimer;
 
 namespace vantrel {
 
-// The claim is an flock on the file .vantrel.lock in the program folder, the user's own, which
-// every start takes whatever its environment says and the kernel drops when the holder ends
-// however it ends. The holder hears later starts on a socket in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else /run/user/<uid>, each only when nobody else may enter it), which no
-// other user can reach; only without one does it listen under a name in Linux's abstract
-// namespace, which anyone can reach, so each end checks that the other is this user's process.
-// It writes where it listens into the lock file, so that a later start finds it whatever that
-// start's own environment. Plain sockets under Qt's event loop: Qt's own local sockets would
-// load its network library, and with it a dozen others, at every start; and the claim is made
-// before the toolkit starts, so that a request needs no display.
+// One window a list, known by its folder: every start takes an flock on .vantrel.lock in the
+// program folder, which names where the window listens (a socket in the user's private runtime
+// folder, else an abstract one), each end checking that the other is this user's. Plain sockets,
+// claimed before the toolkit starts: Qt's would load its network library.
 class QtSingleInstance : public SingleInstance
 {
 public:

@@ -11,10 +11,9 @@ class QWindow;
 
 namespace vantrel {
 
-/// The compositor's xdg-activation-v1 global, bound through Qt's client extension classes:
-/// tokens for the programs this one starts, and the activation of this program's own window with
-/// a token another start brought. Without the global (a compositor that does not speak the
-/// protocol) it hands out no token. Built as the module vantrel-wayland.so.
+/// The compositor's xdg-activation-v1 global: tokens for the programs this one starts, and the
+/// activation of this window with a token another start brought; none without the global.
+/// Built as the module vantrel-wayland.so.
 class WaylandActivation : public QWaylandClientExtensionTemplate<WaylandActivation>,
                           public QtWayland::xdg_activation_v1,
                           public WaylandTokens

@@ -11,12 +11,9 @@ class QWidget;
 
 namespace vantrel {
 
-/// Startup notification on X11, written over the xcb connection Qt holds: for each start a
-/// fresh startup id whose _TIME is the X server time of the input event that asked for it, a
-/// "new:" message on the root window before the process starts, and a "remove:" message after
-/// 30 s for a program that did not end the launch itself (a window manager keeps the busy
-/// cursor and the focus rule of a launch until then). It records the time of each key and
-/// button event Qt receives, core or XInput 2, through a native event filter.
+/// Startup notification on X11 over Qt's xcb connection: for each start a fresh id timed by the
+/// input event that asked (seen by a native event filter), "new:" before the process starts and
+/// "remove:" 30 s later for a program that does not end the launch itself.
 class X11Startup : public QAbstractNativeEventFilter
 {
 public:

@@ -19,12 +19,9 @@ class Form1;
 /// no line end.
 QString withoutLineEnds(QString text);
 
-// The installed applications offered under Short Title while the user types: those whose name
-// holds the typed text, best matches first, each with its icon from the icon theme. Up and Down
-// move in the list, Return or a click chooses, Escape closes it and keeps the text. Choosing
-// fills Short Title with the name and Full Path with the command line that starts the
-// application (desktopCommandLine); nothing is added to the list. The applications are read
-// once, on a thread of their own, when the editor panel is first opened.
+// The installed applications offered under Short Title while the user types, best matches first,
+// with their icons. Choosing one fills Short Title and Full Path (desktopCommandLine) and adds
+// nothing. They are read once, on a thread of their own, when the editor panel first opens.
 class AppSuggestions : public QObject
 {
     Q_OBJECT

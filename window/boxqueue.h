@@ -9,11 +9,9 @@
 
 namespace vantrel {
 
-// Every box the window shows goes through here, so that a box never opens inside another. An
-// open box runs the event loop while it waits, and what comes meanwhile (a request from another
-// start) is taken at once; what it has to tell waits until the open box closes, then shows, one
-// box at a time, in the order told. A message that is on the screen or waiting already is not
-// told again.
+// Every box the window shows, one at a time: what is told while a box is open (its event loop
+// takes another start's request at once) waits until it closes, then shows in order; a message
+// on the screen or waiting already is not told again.
 class BoxQueue : public Dialogs
 {
 public:

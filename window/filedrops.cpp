@@ -4,6 +4,7 @@
 #include "desktopcommand.h"
 #include "form1.h"
 #include "launchbutton.h"
+#include "listencoding.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ void FileDrops::fill(const Dropped &what)
         return;
     }
     const QString command = joinCommandLine({ what.executable });
-    if (command.contains(u'\n') || command.contains(u'\r')) {
+    if (holdsLineEnd(command)) {
         m_beeper.beep(); // the list keeps one entry a line
         return;
     }

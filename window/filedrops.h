@@ -17,12 +17,9 @@ namespace vantrel {
 class AppSuggestions;
 class Form1;
 
-// Files dropped onto the window. The desktop entry of an application fills the two boxes as
-// choosing it under Short Title does; any other executable file fills Full Path with its path
-// (quoted where it holds blanks) and an empty Short Title with its file name. A drop is taken
-// on the editor panel, and on a launch button or the list, where it opens the panel when it is
-// collapsed; anything else dropped, and a drop elsewhere, is refused. Text dragged into the two
-// boxes goes in as it always has.
+// Files dropped onto the window: an application's desktop entry fills the two boxes as choosing
+// it under Short Title does; any other executable fills Full Path, and an empty Short Title with
+// its name. Taken on the editor panel, or on a launch button or the list, opening the panel.
 class FileDrops : public QObject
 {
     Q_OBJECT

@@ -5,13 +5,9 @@
 
 namespace vantrel {
 
-// A launch slot's button. Its text is the caption in a button's usual form (a doubled ampersand
-// shows one); the button paints it itself on up to two centred lines: wrapped at blanks, a word
-// too long for a line broken inside it, and the last line ending in "…" when the title needs
-// more. A shortened caption shows the whole title as the tool tip. Of a very long title only the
-// first few thousand characters are laid out, in the caption and the tool tip alike. The caption is
-// laid out as a paragraph of its own, so direction controls in a title can reorder nothing but the
-// title. While it has the focus, the digit keys ask for the slots by number.
+// A launch slot's button. It paints its text (in a button's usual form: "&&" shows "&") itself,
+// on up to two centred lines, ending in "…" with the whole title as tool tip where it needs more.
+// While it has the focus, the digit keys ask for the slots by number.
 class LaunchButton : public QPushButton
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "shortcutlistbox.h"
 
+#include "returnpressesbutton.h"
 #include "shortcutlistmodel.h"
 
 #include <QKeyEvent>
@@ -102,8 +103,7 @@ void ShortcutListBox::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ShortcutListBox::keyPressEvent(QKeyEvent *event)
 {
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!returnKey || (event->modifiers() & ~Qt::KeypadModifier)) {
+    if (!isReturnKey(*event)) {
         QListView::keyPressEvent(event);
         return;
     }

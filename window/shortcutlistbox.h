@@ -9,10 +9,9 @@ namespace vantrel {
 
 class ShortcutListModel;
 
-// The list box that holds the working copy of the shortcut list: entries in insertion order,
-// indexed from 0, at most one selected. Operations that name an index outside the list fail
-// and change nothing. Its rows lie over the list file's bytes (ShortcutListModel): an entry's
-// text is made only when it is drawn or asked for.
+// The list box with the working copy of the shortcut list, at most one entry selected; an index
+// outside the list changes nothing. Its rows lie over the list file's bytes (ShortcutListModel):
+// an entry's text is made only when it is drawn or asked for.
 class ShortcutListBox : public QListView
 {
     Q_OBJECT

@@ -5,13 +5,9 @@
 
 namespace vantrel {
 
-/// The title bar Vantrel draws itself where the toolkit would otherwise draw one (Wayland
-/// without the compositor's decorations, where Qt's own always has a maximise button): the
-/// window's icon and caption, Minimise and Close, as the window manager shows them under X11.
-/// Its colours are the window's palette's: the window colour behind, the window text colour for
-/// the caption and the buttons' marks while the window is active, the disabled window text
-/// colour while it is not. The caption is centred and grows with the window's font. It follows
-/// the window's caption; dragging it moves the window. It takes no keyboard focus.
+/// The title bar Vantrel draws itself where the toolkit would otherwise draw one (Wayland without
+/// the compositor's decorations): icon, caption, Minimise and Close, in the window palette's
+/// colours. Dragging it moves the window; it takes no keyboard focus.
 class TitleBar : public QWidget
 {
     Q_OBJECT

@@ -139,6 +139,8 @@ void TestDesktopCommand::desktopCommand_data()
                                 << gioLaunch;
     QTest::newRow("line end in a word") << QStringList { "tool", "one\ntwo" } << "" << false
                                         << false << gioLaunch;
+    QTest::newRow("carriage return in a word")
+        << QStringList { "tool", "one\rtwo" } << "" << false << false << gioLaunch;
     QTest::newRow("program with = in a folder") << QStringList { "/opt/a=b/tool" } << "/srv"
                                                 << false << false << gioLaunch;
     QTest::newRow("nothing left") << QStringList { "%U" } << "" << false << false << gioLaunch;

@@ -84,10 +84,8 @@ void TestStoreModel::rowsShowTheFileLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, texts);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(bytes));
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList(0);
+    StoreRig rig;
+    const LoadResult loaded = rig.load(bytes, 0);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.lines, QStringList());
 
@@ -140,20 +138,18 @@ void TestStoreModel::savedEdits()
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, after);
     QFETCH(QStringList, texts);
-    StoreFolder folder;
+    StoreRig rig;
     const QByteArray before = kUtf8 + kCp1252 + kAscii;
-    QVERIFY(folder.writeList(before));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList(0);
+    const LoadResult loaded = rig.load(before, 0);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
     ShortcutListModel rows;
     rows.setLines(loaded.file);
     const FileStamp stamp = stampOf(listFile);
 
     for (const QString &step : steps)
         edit(rows, step);
-    const StoreResult saved = store.SaveShortcutList(rows);
+    const StoreResult saved = rig.store.SaveShortcutList(rows);
 
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     if (after.isEmpty()) {
@@ -163,15 +159,15 @@ void TestStoreModel::savedEdits()
         QCOMPARE(readBytes(listFile), after);
     }
     QCOMPARE(rows.texts(), texts);
-    QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
+    QCOMPARE(folderEntries(rig.folder.path()), QStringList { "vantrel.ini" });
 
     // Saved again, the rows are the file's lines: nothing more is written.
     const FileStamp written = stampOf(listFile);
     QVERIFY(rows.isUnchanged());
-    const StoreResult again = store.SaveShortcutList(rows);
+    const StoreResult again = rig.store.SaveShortcutList(rows);
     QVERIFY2(again.ok(), qPrintable(again.error));
     QVERIFY2(stampOf(listFile) == written, "an unchanged list was written again");
-    const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
+    const LoadResult reloaded = ShortcutStore(rig.folder.path()).LoadShortcutList();
     QCOMPARE(reloaded.lines, texts);
 }
 

@@ -50,7 +50,6 @@ void TestActivation::startsCarryTitleAndRequestId()
     QFETCH(QString, commandLine);
     QFETCH(QString, title);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
 
     if (byRequest)
@@ -72,7 +71,6 @@ void TestActivation::startsCarryTitleAndRequestId()
 void TestActivation::requestIdServesOneStartOnly()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
 
     rig.form->launchSlotByRequest(4, "token-for-nothing");
@@ -111,7 +109,6 @@ void TestActivation::comeForwardRestoresAndActivatesWithTheId()
     QFETCH(bool, minimised);
     QFETCH(QByteArray, activationId);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     rig.form->show();
     QWidget other;

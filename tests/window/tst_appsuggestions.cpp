@@ -173,6 +173,8 @@ private slots:
     void dropDesktopEntry();
     void dropExecutableOpensPanel();
     void dropExecutableKeepsTitle();
+    void dropExecutableWithLineEnd_data();
+    void dropExecutableWithLineEnd();
     void dropRefused_data();
     void dropRefused();
     void dropNeverMoves();
@@ -531,6 +533,30 @@ void TestAppSuggestions::dropExecutableKeepsTitle()
     QCOMPARE(rig.title()->text(), QStringLiteral("Probe"));
     QCOMPARE(rig.path()->text(), desktop->bin(QStringLiteral("argvprobe")));
     QCOMPARE(rig.form->outerHeightTwips(), kExpandedHeight);
+}
+
+void TestAppSuggestions::dropExecutableWithLineEnd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("LF") << "two\nlines";
+    QTest::newRow("CR") << "two\rlines";
+}
+
+// The list keeps one entry a line: a program whose path holds a line end is refused with a beep.
+void TestAppSuggestions::dropExecutableWithLineEnd()
+{
+    QFETCH(QString, name);
+    Rig rig;
+    QVERIFY(rig.open());
+    QTemporaryDir tools;
+    const QString tool = tools.filePath(name);
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_ARGVPROBE), tool));
+    QWidget *list = rig.list()->viewport();
+    auto data = fileData(tool);
+    QVERIFY(drag(list, centreOf(list), data.get()).taken);
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.title()->text(), QString());
+    QCOMPARE(rig.path()->text(), rig.initialPath);
 }
 
 void TestAppSuggestions::dropRefused_data()

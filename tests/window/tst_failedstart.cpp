@@ -151,7 +151,6 @@ void TestFailedStart::failedStartIsExplained()
     command.replace(QLatin1String("%1"), programs.path());
     QtLauncher launcher;
     FormRig rig(&launcher);
-    QVERIFY(rig.valid());
     const QByteArray list = "Bad," + command.toUtf8() + "\r\nGood,/usr/bin/true\r\n";
     QVERIFY(rig.startWith(list));
     QVERIFY(rig.list()->setSelectedIndex(1));
@@ -178,7 +177,6 @@ void TestFailedStart::outOfProcessesIsTold()
         QSKIP("taking the processes away needs root");
     QtLauncher launcher;
     FormRig rig(&launcher);
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("Good,/usr/bin/true\r\n"));
     const QByteArray list = rig.listBytes();
     rig.form->Command16Click();
@@ -210,7 +208,6 @@ void TestFailedStart::longCommandIsShortenedInTheBoxOnly()
 {
     QFETCH(Path, path);
     FormRig rig;
-    QVERIFY(rig.valid());
     rig.fakes.launcher.startSucceeds = false;
     // 40,000 characters, one of them outside the Basic Multilingual Plane where the box cuts.
     QString command = QStringLiteral("/usr/bin/tool ") + QString(199 - 14, u'a')

@@ -204,7 +204,6 @@ void TestHelp::helpBox()
     QFETCH(QString, title);
     QFETCH(int, lineCount);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     // An open editor panel with a half-typed entry and a selection, to see the box leave them.
     rig.form->Command16Click();
@@ -239,7 +238,6 @@ void TestHelp::aboutBox()
 {
     QFETCH(bool, throughAction);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     const QStringList before = windowState(rig);
 
@@ -347,7 +345,6 @@ void TestHelp::realMessageBox()
 void TestHelp::noticeIsCreditLine()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
 
     const QString notice = noticeLabel(rig)->text();
@@ -374,7 +371,6 @@ void TestHelp::noticeIsCreditLine()
 void TestHelp::doubleClickCopiesNotice()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     QCOMPARE(rig.fakes.clipboard.replacements, 0); // start-up copies nothing
     const QString notice = noticeLabel(rig)->text();
@@ -399,7 +395,6 @@ void TestHelp::doubleClickCopiesNotice()
 void TestHelp::realDoubleClickCopiesNotice()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     QVERIFY(rig.show());
     QLabel *label = noticeLabel(rig);
@@ -416,7 +411,6 @@ void TestHelp::realDoubleClickCopiesNotice()
 void TestHelp::singleClickCopiesNothing()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     QVERIFY(rig.show());
 
@@ -429,7 +423,6 @@ void TestHelp::singleClickCopiesNothing()
 void TestHelp::unavailableClipboardChangesNothingElse()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     rig.fakes.clipboard.available = false;
     const QStringList before = windowState(rig);
