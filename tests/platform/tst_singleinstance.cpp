@@ -151,6 +151,23 @@ struct CountingHolder
     int taken = 0;
 };
 
+// A list of a folder of its own and its first start, in this process, counting the requests it
+// takes; under a runtime folder of the user's own or none.
+struct HeldList
+{
+    explicit HeldList(bool runtime)
+        : where(runtime)
+        , folder(folderAt(program.path()))
+        , first(where.path())
+    {
+    }
+    SingleInstance::Claim claim() { return first.instance.claim(folder, {}); }
+    Runtime where;
+    QTemporaryDir program;
+    ProgramFolder folder;
+    CountingHolder first;
+};
+
 // Where a holder of \a folder's list listens; a \a length of 0 when the runtime folder's path is
 // too long for a socket address.
 sockaddr_un addressOf(const ProgramFolder &folder, const QByteArray &runtime, socklen_t *length)
@@ -633,13 +650,10 @@ void TestSingleInstance::floodByAnotherUser()
     QFETCH(bool, runtime);
     if (::geteuid() != 0)
         QSKIP("needs root to run a process as another user");
-    Runtime where(runtime);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
     socklen_t length = 0;
-    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
     QVERIFY(length > 0);
 
     const std::vector<pid_t> flooders = floodAsNobody(address, length, 8);
@@ -650,7 +664,7 @@ void TestSingleInstance::floodByAnotherUser()
     flooding.start();
     while (flooding.elapsed() < 1500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const SingleInstance::Claim later = laterStart(folder, where.path(), { 5, {} });
+    const SingleInstance::Claim later = laterStart(held.folder, held.where.path(), { 5, {} });
     for (const pid_t flooder : flooders) {
         ::kill(flooder, SIGKILL);
         ::waitpid(flooder, nullptr, 0);
@@ -658,7 +672,7 @@ void TestSingleInstance::floodByAnotherUser()
     QCOMPARE(int(flooders.size()), 8);
     QVERIFY2(ticked, "a timer of the window did not fire while the flood went on");
     QCOMPARE(later, SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(held.first.taken, 1);
 }
 
 // Connections of the user's own that send half a line or nothing and stay open, however many,
@@ -684,13 +698,10 @@ void TestSingleInstance::connectionsThatSayNothing()
     QFETCH(int, count);
     QFETCH(QByteArray, sent);
     QFETCH(bool, stopped);
-    Runtime where(runtime);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
     socklen_t length = 0;
-    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
     QVERIFY(length > 0);
 
     std::vector<int> idle;
@@ -706,13 +717,13 @@ void TestSingleInstance::connectionsThatSayNothing()
         ::_exit(0);
     }
 
-    const SingleInstance::Claim later = laterStart(folder, where.path(), { 2, {} });
+    const SingleInstance::Claim later = laterStart(held.folder, held.where.path(), { 2, {} });
     // However many wait, only so many are held open: the oldest make room for the newest.
     const auto closedCount
         = [&idle] { return int(std::count_if(idle.begin(), idle.end(), closedByHolder)); };
     const int closedAtOnce = closedCount();
     QCOMPARE(later, SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(held.first.taken, 1);
     QVERIFY2(count <= 64 || closedAtOnce >= count - 64,
         qPrintable(u"%1 of %2 closed"_s.arg(closedAtOnce).arg(count)));
     // And all of them, once their two seconds are over.
@@ -723,7 +734,7 @@ void TestSingleInstance::connectionsThatSayNothing()
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
     }
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(held.first.taken, 1);
 }
 
 // A folder where the socket's path should be, which the holder cannot remove: it listens under
@@ -738,16 +749,13 @@ void TestSingleInstance::pathInTheWay_data()
 void TestSingleInstance::pathInTheWay()
 {
     QFETCH(bool, laterRuntime);
-    Runtime where(true);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    QVERIFY(QDir(where.folder.path())
-                .mkdir(QString::fromLatin1(QtSingleInstance::keyOf(folder)) + u".socket"_s));
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
-    QCOMPARE(laterStart(folder, laterRuntime ? where.path() : QByteArray()),
+    HeldList held(true);
+    QVERIFY(QDir(held.where.folder.path())
+                .mkdir(QString::fromLatin1(QtSingleInstance::keyOf(held.folder)) + u".socket"_s));
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(held.folder, laterRuntime ? held.where.path() : QByteArray()),
         SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(held.first.taken, 1);
 }
 
 // In a program folder that takes no writes, a lock file that is there is locked all the same
@@ -857,14 +865,11 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
     QFETCH(char, did);
     if (::geteuid() != 0)
         QSKIP("needs root to run a process as another user");
-    Runtime where(runtime);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
-    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
     QVERIFY(length > 0);
     const Stranger stranger
         = whileHandlingEvents([&] { return asNobody(address, length, request); });
@@ -872,11 +877,11 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
     ::waitpid(stranger.pid, &status, 0);
     QCOMPARE(stranger.did, did);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(first.taken, 0);
+    QCOMPARE(held.first.taken, 0);
 
     // The user's own later start is still heard.
-    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(laterStart(held.folder, held.where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
 }
 
 void TestSingleInstance::malformedRequestIsDropped_data()
@@ -910,14 +915,11 @@ void TestSingleInstance::malformedRequestIsDropped()
 {
     QFETCH(bool, runtime);
     QFETCH(QByteArray, sent);
-    Runtime where(runtime);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
-    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
     QVERIFY(length > 0);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
@@ -949,9 +951,9 @@ void TestSingleInstance::malformedRequestIsDropped()
         5000);
     ::close(fd);
     QCOMPARE(answer, QByteArray());
-    QCOMPARE(first.taken, 0);
-    QCOMPARE(laterStart(folder, where.path(), { 2, {} }), SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(held.first.taken, 0);
+    QCOMPARE(laterStart(held.folder, held.where.path(), { 2, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
 }
 
 // Wired as the program wires it: the request brings the window to the front and activates it.

@@ -5,12 +5,9 @@
 #include "../noprocessesleft.h"
 #include "formrig.h"
 #include "qtlauncher.h"
-
-#include <QTemporaryFile>
+#include "stderrcapture.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -41,43 +38,6 @@ private:
     }
     QTemporaryDir folder;
     bool m_ok = false;
-};
-
-// What the program writes on stderr while the object lives.
-class CapturedStderr
-{
-public:
-    CapturedStderr()
-    {
-        if (m_file.open()) {
-            std::fflush(stderr);
-            m_saved = ::dup(STDERR_FILENO);
-            ::dup2(m_file.handle(), STDERR_FILENO);
-        }
-    }
-    ~CapturedStderr() { restore(); }
-    CapturedStderr(const CapturedStderr &) = delete;
-    CapturedStderr &operator=(const CapturedStderr &) = delete;
-
-    QByteArray text()
-    {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-    QTemporaryFile m_file;
-    int m_saved = -1;
 };
 
 // The box's text without the places to break that it has in long words (visibletext.h).
@@ -243,7 +203,7 @@ void TestFailedStart::whatActsIsShownAsEscapes()
     const QString command = QStringLiteral("/usr/bin/\u202egpj.exe\u202c --really \x1b[2J");
     QVERIFY(rig.startWith("Spoof," + command.toUtf8() + "\r\n"));
 
-    CapturedStderr stderrLines;
+    StderrCapture stderrLines;
     startThrough(path, rig, command);
 
     QCOMPARE(rig.fakes.launcher.started, QStringList { command });
@@ -251,7 +211,7 @@ void TestFailedStart::whatActsIsShownAsEscapes()
     QCOMPARE(withoutBreaks(rig.fakes.dialogs.shown.first().text),
         QStringLiteral("Cannot start \"\u2068/usr/bin/\\u202Egpj.exe\\u202C --really "
                        "\\u001B[2J\u2069\": refused by the test."));
-    QCOMPARE(stderrLines.text(),
+    QCOMPARE(stderrLines.finish(),
         QByteArray("vantrel: Cannot start \"/usr/bin/\\u202Egpj.exe\\u202C --really \\u001B[2J\": "
                    "refused by the test.\n"));
 }
