@@ -176,8 +176,10 @@ QByteArray publishedAddress(int lock)
 // A listening socket at \a where, or -1.
 int listenAt(const Address &where)
 {
-    if (where.length == 0)
+    if (where.length == 0) {
+        errno = ENAMETOOLONG;
         return -1;
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd >= 0 && ::bind(fd, raw(where), where.length) == 0 && ::listen(fd, kBacklog) == 0)
         return fd;
