@@ -271,8 +271,8 @@ std::vector<pid_t> floodAsNobody(const sockaddr_un &address, socklen_t length, i
             if (::setresgid(kNobody, kNobody, kNobody) != 0
                 || ::setresuid(kNobody, kNobody, kNobody) != 0)
                 ::_exit(2);
-            for (;;) { // never waiting for room in the holder's queue
-                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            for (;;) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length);
                 ::close(fd);
             }
