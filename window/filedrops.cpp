@@ -25,12 +25,13 @@ QString unusable(const QString &path, const QString &why)
 
 } // namespace
 
-FileDrops::FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services)
+FileDrops::FileDrops(
+    Form1 &form, AppSuggestions &suggestions, const Services &services, Dialogs &boxes)
     : QObject(&form)
     , m_form(form)
     , m_suggestions(suggestions)
     , m_beeper(services.beeper)
-    , m_dialogs(services.dialogs)
+    , m_dialogs(boxes)
     , m_applications(services.applications)
     , m_client(form.centralWidget())
     , m_list(form.findChild<QWidget *>(QStringLiteral("ListShortcuts")))

@@ -26,7 +26,7 @@ class FileDrops : public QObject
 {
     Q_OBJECT
 public:
-    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services);
+    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services, Dialogs &boxes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,7 +48,7 @@ private:
     Form1 &m_form;
     AppSuggestions &m_suggestions;
     Beeper &m_beeper;
-    Dialogs &m_dialogs;
+    Dialogs &m_dialogs; // the window's boxes, one at a time
     Applications &m_applications;
     QWidget *m_client;
     QWidget *m_list;

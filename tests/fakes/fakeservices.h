@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <utility>
@@ -40,11 +41,15 @@ struct FakeDialogs : Dialogs
     // Run while the next box is open, once, as the event loop of a modal box runs what comes
     // meanwhile.
     std::function<void()> whileShown;
+    int open = 0; // boxes open now
+    int mostOpen = 0; // the most boxes that were open at once
     Answer show(const QString &text, Buttons buttons, const QString &title) override
     {
         shown.append({ text, buttons, title, beeps ? *beeps : -1 });
+        mostOpen = std::max(mostOpen, ++open);
         if (const std::function<void()> meanwhile = std::exchange(whileShown, nullptr))
             meanwhile();
+        --open;
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
