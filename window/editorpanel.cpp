@@ -120,7 +120,7 @@ bool Form1::refuseComma(const QString &title, const QString &command)
     if (!title.contains(u',') && !command.contains(u','))
         return false;
     m_services.beeper.beep();
-    m_services.dialogs.show(
+    m_boxes.show(
         QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
     return true;
 }
@@ -174,7 +174,7 @@ void Form1::Command14Click()
 {
     const int index = ListShortcuts->selectedIndex();
     const QString confirmed = ListShortcuts->selectedText();
-    if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
+    if (m_boxes.show(QStringLiteral("Are you sure you want to delete the selected item"),
             Buttons::YesNoDefaultNo, QStringLiteral("DELETE THE ITEM?"))
         != Answer::Yes)
         return;

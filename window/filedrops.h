@@ -19,13 +19,14 @@ class Form1;
 
 // Files dropped onto the window: an application's desktop entry fills the two boxes as choosing
 // it under Short Title does; any other executable fills Full Path, and an empty Short Title with
-// its name. Taken on the editor panel, or on a launch button or the list, opening the panel; what
-// is dropped on a slot that holds an entry goes to its place at the next Add It.
+// its name; a file that cannot be used is told why. Taken on the editor panel, or on a launch
+// button or the list, opening the panel; what is dropped on a slot that holds an entry goes to its
+// place at the next Add It.
 class FileDrops : public QObject
 {
     Q_OBJECT
 public:
-    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services);
+    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services, Dialogs &boxes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,6 +37,7 @@ private:
     {
         std::optional<DesktopApp> app; // a desktop entry
         QString executable; // else the path of an executable file
+        QString refusal; // else what the user is told: why the file cannot be used
     };
 
     std::optional<Dropped> dropped(const QMimeData *data) const;
@@ -46,8 +48,8 @@ private:
     Form1 &m_form;
     AppSuggestions &m_suggestions;
     Beeper &m_beeper;
+    Dialogs &m_dialogs; // the window's boxes, one at a time
     Applications &m_applications;
-    Clock &m_clock;
     QWidget *m_client;
     QWidget *m_list;
     QWidget *m_notice;

@@ -54,6 +54,7 @@ void takeChild(const QWidget *parent, Control *&member, const char *name)
 Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_boxes(services.dialogs)
     , m_store(services.programFolder)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -68,7 +69,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     setUpKeyboardAccess();
     fitLayoutToFonts();
     m_suggestions = new AppSuggestions(*this, m_services);
-    new FileDrops(*this, *m_suggestions, m_services);
+    new FileDrops(*this, *m_suggestions, m_services, m_boxes);
     new SlotDrags(*this);
 }
 

@@ -20,7 +20,9 @@
 //   Tab, keys nor screen readers find them (setPanelInView); see setUpKeyboardAccess for the rest.
 // Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
 // behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
+// Every box goes through BoxQueue: one that comes while another is open waits for it to close.
 
+#include "boxqueue.h"
 #include "instancerequest.h"
 #include "services.h"
 #include "shortcutstore.h"
@@ -155,10 +157,10 @@ private:
     void captionLaunchBar(const QStringList &lines, qsizetype count);
     int indexNear(int index, const QString &entry) const;
     bool selectEntryNear(int index, const QString &entry);
-    static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
 
     Services m_services;
+    BoxQueue m_boxes; // every box the window shows, one at a time
     ShortcutStore m_store;
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     QByteArray m_requestActivationId; // the id of the request being run, while it runs

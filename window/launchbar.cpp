@@ -5,6 +5,7 @@
 #include "launchbutton.h"
 #include "shortcutlistbox.h"
 #include "version.h"
+#include "visibletext.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,23 +13,6 @@
 #include <algorithm>
 
 namespace vantrel {
-
-namespace {
-
-// Enough of a command to know it by; a longer one would widen the box past the screen.
-constexpr qsizetype kMostShownCommandCharacters = 200;
-
-QString shownCommand(const QString &commandLine)
-{
-    if (commandLine.size() <= kMostShownCommandCharacters)
-        return commandLine;
-    qsizetype end = kMostShownCommandCharacters;
-    if (commandLine.at(end).isLowSurrogate())
-        --end; // never half a character
-    return commandLine.first(end) + u'\u2026';
-}
-
-} // namespace
 
 StoreResult Form1::RefreshLaunchBar()
 {
@@ -167,8 +151,8 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine)
         return;
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
-    printError(message.arg(commandLine, why));
-    m_services.dialogs.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+    printError(message.arg(visibleText(commandLine), why));
+    m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 

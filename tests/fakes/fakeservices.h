@@ -4,11 +4,14 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 #include <QLocale>
+#include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -38,11 +41,15 @@ struct FakeDialogs : Dialogs
     // Run while the next box is open, once, as the event loop of a modal box runs what comes
     // meanwhile.
     std::function<void()> whileShown;
+    int open = 0; // boxes open now
+    int mostOpen = 0; // the most boxes that were open at once
     Answer show(const QString &text, Buttons buttons, const QString &title) override
     {
-        shown.append({text, buttons, title, beeps ? *beeps : -1});
+        shown.append({ text, buttons, title, beeps ? *beeps : -1 });
+        mostOpen = std::max(mostOpen, ++open);
         if (const std::function<void()> meanwhile = std::exchange(whileShown, nullptr))
             meanwhile();
+        --open;
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
@@ -51,7 +58,7 @@ struct FakeDialogs : Dialogs
 
 struct FakeLauncher : Launcher
 {
-    QStringList started;     // every command line asked for, started or not
+    QStringList started; // every command line asked for, started or not
     QList<LaunchRequest> requests; // the same starts, as asked for
     bool startSucceeds = true;
     bool start(const LaunchRequest &request, QString *why) override
@@ -76,7 +83,7 @@ struct FakeActivation : WindowActivation
     QList<Asked> asked;
     void activate(QWidget *window, const QByteArray &activationId) override
     {
-        asked.append({window, activationId});
+        asked.append({ window, activationId });
     }
 };
 
@@ -127,21 +134,49 @@ struct FakeFileWatcher : FileWatcher
 
 struct FakeApplications : Applications
 {
-    QList<DesktopApp> apps; // what installed() gives, in this order
-    QList<QLocale> askedIn; // the locale of every call of installed()
-    QMap<QString, DesktopApp> files; // what entryAt() finds, by path
-    QList<DesktopApp> installed(const QLocale &locale) override
+    // What installed() gives; set while no reading runs.
+    QList<DesktopApp> apps;
+    QStringList folders;
+    std::atomic<int> reads { 0 }; // calls of installed(), counted as they begin
+    QList<IconRequest> askedFor; // what each call asked of the icons
+    // Run inside installed() on the reading's thread before it returns, e.g. to hold it up.
+    std::function<void()> whileReading;
+    QMap<QString, DesktopApp> files; // what entryAt() finds, by path; any other path is refused
+    QStringList watched; // the folders of the last watch(); empty when it ended
+    std::function<void()> changed;
+
+    InstalledApps installed(const IconRequest &icons) override
     {
-        askedIn.append(locale);
-        return apps;
+        ++reads;
+        if (whileReading)
+            whileReading();
+        QMutexLocker locker(&m_mutex);
+        askedFor.append(icons);
+        return { apps, folders };
     }
-    std::optional<DesktopApp> entryAt(const QString &path, const QLocale &) override
+    std::optional<DesktopApp> entryAt(const QString &path, QString *why) override
     {
         const auto found = files.constFind(path);
-        if (found == files.cend())
+        if (found == files.cend()) {
+            *why = QStringLiteral("refused by the test");
             return std::nullopt;
+        }
         return *found;
     }
+    void watch(const QStringList &folders, std::function<void()> onChange) override
+    {
+        watched = folders;
+        changed = std::move(onChange);
+    }
+    /// What the real watch does once a change to the folders has settled.
+    void fire() const
+    {
+        if (changed)
+            changed();
+    }
+
+private:
+    QMutex m_mutex;
 };
 
 struct FakeServices
@@ -160,8 +195,8 @@ struct FakeServices
     /// The fakes, with \a realLauncher in place of the recording launcher when one is given.
     Services services(const QString &programFolder, Launcher *realLauncher = nullptr)
     {
-        return Services{beeper, dialogs, realLauncher ? *realLauncher : launcher, clipboard, clock,
-            fileWatcher, applications, programFolder, &activation};
+        return Services { beeper, dialogs, realLauncher ? *realLauncher : launcher, clipboard,
+            clock, fileWatcher, applications, programFolder, &activation };
     }
 };
 

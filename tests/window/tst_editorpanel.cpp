@@ -536,7 +536,7 @@ void TestEditorPanel::testIt_data()
         << "/usr/bin/echo a,b" << true << QStringList { "/usr/bin/echo a,b" } << "";
     QTest::newRow("names nothing startable")
         << "/no/such/program" << false << QStringList { "/no/such/program" }
-        << "Cannot start \"/no/such/program\": refused by the test.";
+        << QStringLiteral("Cannot start \"\u2068/no/such/program\u2069\": refused by the test.");
 }
 
 void TestEditorPanel::testIt()

@@ -4,6 +4,7 @@
 #include "formrig.h"
 #include "helptexts.h"
 #include "qtservices.h"
+#include "stderrcapture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -100,44 +101,6 @@ bool runHelpItem(Form1 &form, const QString &menuItem, bool throughAction)
         return false;
     return true;
 }
-
-/// What the handler wrote to stderr while it ran.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    StderrCapture(const StderrCapture &) = delete;
-    StderrCapture &operator=(const StderrCapture &) = delete;
-
-    QByteArray finish()
-    {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 /// What a real message box showed.
 struct SeenBox
