@@ -2,13 +2,17 @@
 #include "commandline.h"
 #include "desktopconnection.h"
 #include "form1.h"
-#include "gioapplications.h"
 #include "programfolder.h"
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
 #include "qtwindowsystem.h"
+#include "standardstreams.h"
+#include "titlebar.h"
+#include "toolkitstart.h"
 #include "version.h"
+#include "visibletext.h"
+#include "xdgapplications.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -18,7 +22,7 @@ namespace {
 
 void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
 {
-    QTextStream(stderr) << "vantrel: " << QString(message).replace(u'\r', u' ') << Qt::endl;
+    vantrel::printError(message);
     dialogs.show(message, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
 }
 
@@ -26,6 +30,7 @@ void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
 
 int main(int argc, char *argv[])
 {
+    vantrel::openClosedStandardStreams();
     // Read before the toolkit starts: a refused or helped call opens no display and touches no
     // file. The toolkit gets none of them.
     QStringList arguments;
@@ -37,7 +42,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (command.action == vantrel::CommandLine::Action::Refuse) {
-        QTextStream(stderr) << "vantrel: " << command.reason << Qt::endl;
+        vantrel::printError(command.reason);
         return 2;
     }
 
@@ -46,28 +51,33 @@ int main(int argc, char *argv[])
     const QByteArray ownStartupId = qgetenv(vantrel::kStartupIdVariable);
     const QByteArray ownToken = qgetenv(vantrel::kActivationTokenVariable);
     const QByteArray activationId = vantrel::activationIdFromEnvironment();
+
+    // Claimed before the toolkit starts: a request to the window open for the list needs no
+    // display, and costs a start little more than reading its arguments.
+    const vantrel::ProgramFolder folder = vantrel::findProgramFolder();
+    const vantrel::InstanceRequest request { command.launchSlot, activationId };
+    vantrel::QtSingleInstance instance;
+    const vantrel::SingleInstance::Claim claim
+        = folder.ok() ? instance.claim(folder, request) : vantrel::SingleInstance::Claim::Holding;
+    if (claim == vantrel::SingleInstance::Claim::Answered)
+        return 0; // the window of this list is open already and took the request
+
+    // From here on the start shows a window or a box: without a display it says so and ends.
     int toolkitArgc = 1;
-    QApplication app(toolkitArgc, argv);
+    const std::unique_ptr<QApplication> app
+        = vantrel::startToolkit(toolkitArgc, argv, &vantrel::printError);
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); // vantrel.desktop
 
     vantrel::QtDialogs dialogs;
-    const vantrel::ProgramFolder folder = vantrel::findProgramFolder();
     if (!folder.ok()) {
         reportStartFailure(dialogs, folder.error);
         return 1;
     }
-    const vantrel::InstanceRequest request { command.launchSlot, activationId };
-    vantrel::QtSingleInstance instance;
-    switch (instance.claim(folder, request)) {
-    case vantrel::SingleInstance::Claim::Answered:
-        return 0; // the window of this list is open already and took the request
-    case vantrel::SingleInstance::Claim::NoAnswer:
+    if (claim == vantrel::SingleInstance::Claim::NoAnswer) {
         reportStartFailure(dialogs, instance.noAnswerText());
         return 1;
-    case vantrel::SingleInstance::Claim::Holding:
-        break;
     }
 
     vantrel::DesktopConnection desktop(folder.path);
@@ -77,11 +87,13 @@ int main(int argc, char *argv[])
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
-    vantrel::GioApplications applications;
+    vantrel::XdgApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
         applications, windowSystem, folder.path };
 
     vantrel::Form1 window(services);
+    // Boxes open on the window, with its title bar where it draws its own.
+    dialogs.openOn(&window, [&window](QWidget &box) { vantrel::matchTitleBar(box, window); });
     if (!window.Form1Load())
         return 1; // reported already; a list that could not be read is never saved over
     // Heard from here on: while start-up shows a box there is no list to use yet and no window
@@ -98,5 +110,5 @@ int main(int argc, char *argv[])
         QTimer::singleShot(
             0, &window, [&window, &request] { window.launchSlotByRequest(request.slot, {}); });
     }
-    return app.exec();
+    return QApplication::exec();
 }

@@ -83,8 +83,8 @@ QString helpText()
         "  --help      shows this text\n"
         "\n"
         "Ends with 0 when done; 1 when Vantrel cannot start (its folder or its list cannot be\n"
-        "used, or the window open for the list does not answer), after saying why; 2 when the\n"
-        "arguments are wrong.\n");
+        "used, the window open for the list does not answer, or there is no display to open\n"
+        "the window on), after saying why; 2 when the arguments are wrong.\n");
 }
 
 } // namespace vantrel

@@ -1,17 +1,10 @@
 #include "desktopcommand.h"
 
+#include "listencoding.h"
+
 #include <algorithm>
 
 namespace vantrel {
-
-namespace {
-
-bool holdsLineEnd(const QString &word)
-{
-    return word.contains(u'\n') || word.contains(u'\r');
-}
-
-} // namespace
 
 QString joinCommandLine(const QStringList &words)
 {
@@ -77,7 +70,8 @@ QStringList expandFieldCodes(const DesktopApp &app)
 
 QString desktopCommandLine(const DesktopApp &app)
 {
-    if (!app.dbusActivatable) {
+    const bool action = !app.action.isEmpty();
+    if (!app.dbusActivatable || action) {
         QStringList words = expandFieldCodes(app);
         // env would take a program whose name holds "=" for a variable to set.
         const bool folderPossible
@@ -97,8 +91,9 @@ QString desktopCommandLine(const DesktopApp &app)
             }
         }
     }
-    // GIO starts the entry itself: over the bus, or with the words the line could not hold.
-    if (holdsLineEnd(app.file))
+    // GIO starts the entry itself: over the bus, or with the words the line could not hold. It
+    // would start the application, not the action.
+    if (action || holdsLineEnd(app.file))
         return {};
     return joinCommandLine({ QStringLiteral("gio"), QStringLiteral("launch"), app.file });
 }

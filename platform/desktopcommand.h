@@ -25,8 +25,9 @@ QStringList expandFieldCodes(const DesktopApp &app);
 /// The command line that starts \a app as the desktop's menu starts it: its program and
 /// arguments, through "env -C" in its Path folder, through "x-terminal-emulator -e" when it
 /// runs in a terminal, and through "gio launch" and its desktop entry when it is started over
-/// the session bus, or when its words cannot be written as one line of the list. Empty when
-/// not even that can be written.
+/// the session bus, or when its words cannot be written as one line of the list. A desktop action
+/// is started with its own Exec, also for an application started over the bus. Empty when none
+/// of these can be written.
 QString desktopCommandLine(const DesktopApp &app);
 
 } // namespace vantrel

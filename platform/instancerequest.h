@@ -6,10 +6,8 @@
 
 namespace vantrel {
 
-/// What a later start asks of the window already open for its list: to come forward, or to
-/// launch a slot. Either carries the later start's own activation id (its startup id or
-/// activation token, possibly empty) so that the desktop lets the window or the launched
-/// program take the focus.
+/// What a later start asks of the window already open for its list: to come forward or to
+/// launch a slot, with the later start's own activation id (possibly empty) for the focus.
 struct InstanceRequest
 {
     int slot = 0; // 0: come forward; 1 to 10: launch that slot

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,17 +23,38 @@ ProgramFolder refused(const QString &error)
     return folder;
 }
 
+ProgramFolder tooLong()
+{
+    return refused(QStringLiteral("Cannot find the program folder: its path is longer than the "
+                                  "system allows (%1 bytes).")
+                       .arg(PATH_MAX - 1));
+}
+
 } // namespace
 
-ProgramFolder findProgramFolder(const char *executableLink)
+const char *nameStartedAs()
+{
+    return reinterpret_cast<const char *>(::getauxval(AT_EXECFN));
+}
+
+ProgramFolder findProgramFolder(const char *executableLink, const char *startedAs)
 {
     // The kernel gives no path of PATH_MAX bytes or more: a deeper folder cannot be found.
     char target[PATH_MAX];
-    const ssize_t length = ::readlink(executableLink, target, sizeof target);
+    ssize_t length = ::readlink(executableLink, target, sizeof target);
     if ((length < 0 && errno == ENAMETOOLONG) || length == ssize_t(sizeof target))
-        return refused(QStringLiteral("Cannot find the program folder: its path is longer than "
-                                      "the system allows (%1 bytes).")
-                           .arg(PATH_MAX - 1));
+        return tooLong();
+    if (length < 0 && startedAs) {
+        // Resolved against the folder the program was started in, which nothing has left yet.
+        if (!::realpath(startedAs, target)) {
+            const int error = errno;
+            if (error == ENAMETOOLONG || error == ERANGE) // ERANGE: that folder is too deep
+                return tooLong();
+            return refused(
+                QStringLiteral("Cannot find the program folder: %1.").arg(systemErrorText(error)));
+        }
+        length = ssize_t(std::strlen(target));
+    }
     if (length < 0)
         return refused(
             QStringLiteral("Cannot find the program folder: %1.").arg(systemErrorText(errno)));

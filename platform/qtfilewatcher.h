@@ -7,10 +7,9 @@
 
 namespace vantrel {
 
-// Watches the list file and its folder with inotify. The folder's watch sees a save by rename,
-// a delete and a re-create, which end the file's own watch; the file's watch sees writes in
-// place and appends. The file's watch is set again after every change. A burst of changes is
-// told once it pauses, or a second after its first change when it does not.
+// Watches the list file and its folder with inotify: the folder for a save by rename, a delete
+// or a re-create, the file (watched anew after each change) for writes in place. A burst of
+// changes is told once it pauses, or a second after its first change when it does not.
 class QtFileWatcher : public FileWatcher
 {
 public:

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace vantrel {
 
 void QtBeeper::beep()
@@ -11,13 +13,24 @@ void QtBeeper::beep()
     QApplication::beep();
 }
 
+void QtDialogs::openOn(QWidget *window, std::function<void(QWidget &box)> decorate)
+{
+    m_window = window;
+    m_decorate = std::move(decorate);
+}
+
 Answer QtDialogs::show(const QString &text, Buttons buttons, const QString &title)
 {
-    QMessageBox box;
+    // A window that is not on the screen has no place to centre a box on.
+    const bool onWindow = m_window && m_window->isVisible() && !m_window->isMinimized();
+    QMessageBox box(onWindow ? m_window.data() : nullptr);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // Message texts separate their lines with CR alone; Qt breaks lines at LF.
     box.setText(QString(text).replace(u'\r', u'\n'));
     box.setTextFormat(Qt::PlainText);
+    // Also on its own: a box of a minimised window has the window's title bar all the same.
+    if (m_window && m_decorate)
+        m_decorate(box);
     if (buttons == Buttons::YesNoDefaultNo) {
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

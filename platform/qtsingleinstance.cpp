@@ -1,7 +1,14 @@
 #include "qtsingleinstance.h"
 
-#include <QDeadlineTimer>
+#include "logcategories.h"
+#include "systemerror.h"
+
+#include <QFile>
+#include <QList>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +19,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,13 +29,34 @@ namespace {
 
 constexpr char kAnswer[] = "ok\n";
 constexpr int kBacklog = 50;
-constexpr int kMaxPending = 16; // requests read at once; more wait in the backlog
+// Connections taken at one wake-up: a flood of them leaves the window its other events.
+constexpr int kAcceptsPerWakeUp = 8;
+// Connections whose line is not in yet; a newer one takes the place of the oldest.
+constexpr size_t kMaxPending = 64;
 constexpr int kRetryMs = 10;
+// The longest address the lock file holds: a socket's path, or "@" and an abstract name.
+constexpr int kMostAddressBytes = 4096;
+
+// Why the last call failed, read before the logging machinery (which opens files of its own at
+// its first use) can change errno.
+class LastError
+{
+public:
+    LastError()
+        : m_error(errno)
+    {
+    }
+    QByteArray text() const { return systemErrorText(m_error).toLocal8Bit(); }
+
+private:
+    int m_error;
+};
 
 struct Address
 {
     sockaddr_un address {};
     socklen_t length = 0;
+    int folder = -1; // opened to reach a path too long for a socket address; closed by the user
 };
 
 Address pathAddress(const QByteArray &path)
@@ -48,11 +75,32 @@ Address abstractAddress(const QByteArray &name)
 {
     Address where;
     where.address.sun_family = AF_UNIX;
-    if (size_t(name.size()) + 1 > sizeof where.address.sun_path)
+    if (name.isEmpty() || size_t(name.size()) + 1 > sizeof where.address.sun_path)
         return where;
     std::memcpy(where.address.sun_path + 1, name.constData(), size_t(name.size()));
     where.length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
     return where;
+}
+
+// The address the lock file names: "/path" of a socket file, reached through its folder where
+// the path is too long for a socket address, or "@name" in the abstract namespace.
+Address addressOf(const QByteArray &where)
+{
+    if (where.startsWith('@'))
+        return abstractAddress(where.mid(1));
+    if (!where.startsWith('/'))
+        return {};
+    Address address = pathAddress(where);
+    if (address.length != 0)
+        return address;
+    const qsizetype slash = where.lastIndexOf('/');
+    const int folder = ::open(
+        where.left(std::max<qsizetype>(slash, 1)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return {};
+    address = pathAddress("/proc/self/fd/" + QByteArray::number(folder) + where.mid(slash));
+    address.folder = folder;
+    return address;
 }
 
 const sockaddr *raw(const Address &where)
@@ -60,19 +108,21 @@ const sockaddr *raw(const Address &where)
     return reinterpret_cast<const sockaddr *>(&where.address);
 }
 
+// Whether the process at the other end of \a fd is this user's; its process id then in \a pid.
 bool peerIsThisUser(int fd, pid_t *pid = nullptr)
 {
     ucred peer {};
     socklen_t size = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer
+        || peer.uid != ::getuid())
         return false;
     if (pid)
         *pid = peer.pid;
-    return peer.uid == ::getuid();
+    return true;
 }
 
-// The user's runtime folder, opened, when it is a folder of this user's that nobody else may
-// enter; -1 otherwise.
+// The folder at \a path, opened, when it is a folder of this user's that nobody else may enter;
+// -1 otherwise.
 int openPrivateFolder(const QByteArray &path)
 {
     if (path.isEmpty() || !path.startsWith('/'))
@@ -87,42 +137,92 @@ int openPrivateFolder(const QByteArray &path)
     return -1;
 }
 
+// The lock file, opened for writing (the holder says there where it listens), or only for
+// reading where the folder takes no writes (flock needs neither); -1 when it cannot be opened.
+int openLockFile(const ProgramFolder &folder)
+{
+    const QByteArray path = QFile::encodeName(folder.path) + '/' + QtSingleInstance::kLockFileName;
+    // Never through a link; a FIFO put there does not block the open and is refused below.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | flags);
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const LastError error;
+        qCInfo(lcInstance, "cannot open the lock file %s: %s; this start runs without it",
+            path.constData(), fd < 0 ? error.text().constData() : "not a plain file");
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    // Whoever may open the file may hold the lock: nobody but its owner.
+    if (status.st_uid == ::getuid() && (status.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
+    return fd;
+}
+
+// The address the holder wrote into the lock file; empty while it has written none.
+QByteArray publishedAddress(int lock)
+{
+    char buffer[kMostAddressBytes + 1];
+    const ssize_t got = ::pread(lock, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return {};
+    const QByteArray content(buffer, got);
+    const qsizetype end = content.indexOf('\n');
+    return end > 0 ? content.left(end) : QByteArray();
+}
+
+// A listening socket at \a where, or -1.
+int listenAt(const Address &where)
+{
+    if (where.length == 0) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::bind(fd, raw(where), where.length) == 0 && ::listen(fd, kBacklog) == 0)
+        return fd;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    errno = error;
+    return -1;
+}
+
 void pause(int ms)
 {
     const timespec step { 0, ms * 1000 * 1000 };
     ::nanosleep(&step, nullptr);
 }
 
-enum class Asked { Answered, NoAnswer, Gone, Foreign };
+enum class Asked {
+    Answered,
+    NoAnswer, // this user's process took the connection and did not answer by the deadline
+    Passed, // nobody of this user's there now: refused, not there, full, closed, another user's
+};
 
-// Hands \a request to the listener at \a where and waits until \a deadline for its answer.
-// Gone: nobody listens there (any more), or the listener closed without answering.
+// Hands \a request to the listener at \a where and waits until \a deadline for its answer. The
+// connection itself never waits: a listener whose queue is full is tried again later.
 Asked ask(
     const Address &where, const QByteArray &request, const QDeadlineTimer &deadline, pid_t *holder)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (where.length == 0)
+        return Asked::Passed;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return Asked::Gone;
-    // A holder whose queue is full is waited for until the deadline, and no longer.
-    const qint64 left = std::max<qint64>(1, deadline.remainingTime());
-    const timeval timeout { time_t(left / 1000), suseconds_t((left % 1000) * 1000) };
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        return Asked::Passed;
     int connected = 0;
     do
         connected = ::connect(fd, raw(where), where.length);
     while (connected < 0 && errno == EINTR);
-    if (connected < 0) {
+    // Another user's listener, which may have taken the name, is passed over.
+    if (connected < 0 || !peerIsThisUser(fd, holder)
+        || ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL)
+            != ssize_t(request.size())) {
         ::close(fd);
-        return Asked::Gone;
-    }
-    if (!peerIsThisUser(fd, holder)) {
-        ::close(fd);
-        return Asked::Foreign;
-    }
-    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL)
-        != ssize_t(request.size())) {
-        ::close(fd);
-        return Asked::Gone;
+        return Asked::Passed;
     }
     QByteArray answer;
     Asked asked = Asked::NoAnswer;
@@ -135,10 +235,10 @@ Asked ask(
             break; // the deadline passed: no answer
         char buffer[sizeof kAnswer];
         const ssize_t got = ::read(fd, buffer, sizeof kAnswer - 1 - size_t(answer.size()));
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (got <= 0)
-            asked = Asked::Gone;
+            asked = Asked::Passed; // closed without answering: dropped, or ended just now
         else
             answer.append(buffer, got);
     }
@@ -146,7 +246,7 @@ Asked ask(
     if (asked == Asked::NoAnswer && answer == kAnswer)
         return Asked::Answered;
     if (asked == Asked::NoAnswer && !answer.isEmpty())
-        return Asked::Gone; // not one of ours
+        return Asked::Passed; // not one of ours
     return asked;
 }
 
@@ -170,18 +270,36 @@ QtSingleInstance::~QtSingleInstance()
 
 void QtSingleInstance::release()
 {
-    // Removed while the lock is still held, so that it is never another holder's socket.
+    m_listening.reset();
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
+    if (m_lock < 0)
+        return;
+    // Removed while the lock is still held, so that it is never another holder's socket; and the
+    // lock file names nothing once no window listens.
     if (!m_socketFile.isEmpty())
         ::unlinkat(m_runtimeFolder, m_socketFile.constData(), 0);
     m_socketFile.clear();
-    for (Listener &listener : m_listeners) {
-        listener.notifier.reset();
-        ::close(listener.fd);
+    if (::ftruncate(m_lock, 0) != 0 && errno != EBADF && errno != EINVAL) {
+        const LastError error;
+        qCInfo(lcInstance, "cannot empty the lock file: %s", error.text().constData());
     }
-    m_listeners.clear();
-    if (m_lock >= 0)
-        ::close(m_lock);
+    ::close(m_lock);
     m_lock = -1;
+}
+
+QByteArray QtSingleInstance::userRuntimeFolder(
+    const QByteArray &variable, const QByteArray &fallback)
+{
+    for (const QByteArray &path : { variable,
+             fallback.isEmpty() ? "/run/user/" + QByteArray::number(::getuid()) : fallback }) {
+        if (const int fd = openPrivateFolder(path); fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+    }
+    return {};
 }
 
 QByteArray QtSingleInstance::keyOf(const ProgramFolder &folder)
@@ -199,63 +317,46 @@ SingleInstance::Claim QtSingleInstance::claim(
     const ProgramFolder &folder, const InstanceRequest &request)
 {
     m_holder = 0;
-    const Claim inRuntimeFolder = claimInRuntimeFolder(keyOf(folder), request);
-    if (inRuntimeFolder != Claim::Holding)
-        return inRuntimeFolder;
-    // The abstract name as well, held beside the runtime folder's claim: a start without the
-    // runtime folder (a shell that lacks it) finds the list there, and a start of that kind
-    // that came first is asked instead.
-    const Claim abstract = claimAbstract(abstractName(folder), request);
-    if (abstract != Claim::Holding)
-        release();
-    return abstract;
-}
-
-// Holding, without a claim, when the runtime folder cannot be used.
-SingleInstance::Claim QtSingleInstance::claimInRuntimeFolder(
-    const QByteArray &key, const InstanceRequest &request)
-{
-    const int runtime = openPrivateFolder(m_runtimeFolderPath);
-    if (runtime < 0)
-        return Claim::Holding;
-    const QByteArray lockName = key + ".lock";
-    const int lock
-        = ::openat(runtime, lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock < 0) {
-        ::close(runtime);
-        return Claim::Holding;
-    }
-    m_runtimeFolder = runtime;
-    const QByteArray socketName = key + ".socket";
-    Address where = pathAddress(m_runtimeFolderPath + '/' + socketName);
-    if (where.length == 0) // too long for a socket address: reached through the open folder
-        where = pathAddress("/proc/self/fd/" + QByteArray::number(runtime) + '/' + socketName);
+    const int lock = openLockFile(folder);
+    if (lock < 0)
+        return Claim::Holding; // run alone rather than not at all
+    if (m_runtimeFolder < 0)
+        m_runtimeFolder = openPrivateFolder(m_runtimeFolderPath);
+    const QByteArray socketPath = m_runtimeFolder >= 0
+        ? m_runtimeFolderPath + '/' + keyOf(folder) + ".socket"
+        : QByteArray();
 
     const QByteArray line = encodeRequest(request);
     const QDeadlineTimer deadline(kAnswerMs);
     for (;;) {
         if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
             m_lock = lock;
-            // What is there is a socket that a holder killed left behind.
-            ::unlinkat(runtime, socketName.constData(), 0);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            if (fd >= 0 && ::bind(fd, raw(where), where.length) == 0
-                && ::listen(fd, kBacklog) == 0) {
-                m_socketFile = socketName;
-                listenOn(fd);
-            } else if (fd >= 0) {
-                ::close(fd); // holds the list without hearing later starts
-            }
+            listen(folder);
             return Claim::Holding;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
+            const LastError error;
+            qCInfo(lcInstance, "cannot lock the lock file: %s; this start runs without it",
+                error.text().constData());
             ::close(lock);
-            return Claim::Holding; // no lock to be had: run alone rather than not at all
+            return Claim::Holding;
         }
-        // A root process listening there is taken as no answer.
-        if (ask(where, line, deadline, &m_holder) == Asked::Answered) {
-            ::close(lock);
-            return Claim::Answered;
+        // Where the holder said it listens, then where a holder that could not say so listens.
+        QList<QByteArray> places { publishedAddress(lock) };
+        if (!socketPath.isEmpty() && !places.contains(socketPath))
+            places << socketPath;
+        places << '@' + abstractName(folder);
+        for (const QByteArray &place : std::as_const(places)) {
+            Address where = addressOf(place);
+            const Asked asked = ask(where, line, deadline, &m_holder);
+            if (where.folder >= 0)
+                ::close(where.folder);
+            if (asked == Asked::Answered) {
+                ::close(lock);
+                return Claim::Answered;
+            }
+            if (asked == Asked::NoAnswer || deadline.hasExpired())
+                break;
         }
         // The holder may be between its lock and its listen, or have ended just now.
         if (deadline.hasExpired()) {
@@ -266,42 +367,57 @@ SingleInstance::Claim QtSingleInstance::claimInRuntimeFolder(
     }
 }
 
-SingleInstance::Claim QtSingleInstance::claimAbstract(
-    const QByteArray &name, const InstanceRequest &request)
+// In the runtime folder, where nobody else can reach the socket; only without one (or with a
+// path there that cannot be taken) under the abstract name, the fixed one where later starts
+// look, or else one that nobody can guess, as another user may have taken the fixed one.
+void QtSingleInstance::listen(const ProgramFolder &folder)
 {
-    const Address where = abstractAddress(name);
-    if (where.length == 0)
-        return Claim::Holding;
-    const QByteArray line = encodeRequest(request);
-    const QDeadlineTimer deadline(kAnswerMs);
-    for (;;) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return Claim::Holding;
-        if (::bind(fd, raw(where), where.length) == 0) {
-            if (::listen(fd, kBacklog) == 0)
-                listenOn(fd);
-            else
-                ::close(fd);
-            return Claim::Holding;
+    if (m_runtimeFolder >= 0) {
+        const QByteArray socketName = keyOf(folder) + ".socket";
+        const QByteArray path = m_runtimeFolderPath + '/' + socketName;
+        // What is there is a socket that a holder killed left behind: the lock is this process's.
+        ::unlinkat(m_runtimeFolder, socketName.constData(), 0);
+        Address where = pathAddress(path);
+        if (where.length == 0) // too long for a socket address: reached through the open folder
+            where = pathAddress(
+                "/proc/self/fd/" + QByteArray::number(m_runtimeFolder) + '/' + socketName);
+        m_listener = listenAt(where);
+        if (m_listener >= 0) {
+            m_socketFile = socketName;
+            publish(path);
+            hear();
+            return;
         }
-        const bool taken = errno == EADDRINUSE;
-        ::close(fd);
-        if (!taken)
-            return Claim::Holding;
-        switch (ask(where, line, deadline, &m_holder)) {
-        case Asked::Answered:
-            return Claim::Answered;
-        case Asked::Foreign:
-            m_holder = 0;
-            return Claim::Holding; // another user's squat must not keep this user's window shut
-        case Asked::NoAnswer:
-        case Asked::Gone:
-            break;
+        const LastError error;
+        qCInfo(lcInstance, "cannot listen at %s: %s; listening under the abstract name",
+            path.constData(), error.text().constData());
+    }
+    const QByteArray fixed = abstractName(folder);
+    for (const QByteArray &name : { fixed,
+             QByteArray(fixed + '-'
+                 + QByteArray::number(QRandomGenerator::system()->generate64(), 16)) }) {
+        m_listener = listenAt(abstractAddress(name));
+        if (m_listener >= 0) {
+            publish('@' + name);
+            hear();
+            return;
         }
-        if (deadline.hasExpired())
-            return Claim::NoAnswer;
-        pause(kRetryMs);
+    }
+    const LastError error;
+    qCInfo(lcInstance, "cannot listen for later starts: %s", error.text().constData());
+}
+
+void QtSingleInstance::publish(const QByteArray &where)
+{
+    const QByteArray line = where + '\n';
+    // Written over what a holder that was killed left, then cut to length: a later start reads
+    // the first line. A lock file opened for reading only takes nothing: later starts then look
+    // where they would listen themselves.
+    if (::pwrite(m_lock, line.constData(), size_t(line.size()), 0) != ssize_t(line.size())
+        || ::ftruncate(m_lock, line.size()) != 0) {
+        const LastError error;
+        qCInfo(lcInstance, "cannot write where this window listens into the lock file: %s",
+            error.text().constData());
     }
 }
 
@@ -317,38 +433,51 @@ QString QtSingleInstance::noAnswerText() const
 void QtSingleInstance::onRequest(std::function<void(const InstanceRequest &)> handler)
 {
     m_handler = std::move(handler);
+    hear();
 }
 
-void QtSingleInstance::listenOn(int fd)
+// Once there is both a socket and a handler: the notifiers need the toolkit's event loop, which
+// the program starts after its claim.
+void QtSingleInstance::hear()
 {
-    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-        [this, fd] { acceptRequests(fd); });
-    m_listeners.push_back({ fd, std::move(notifier) });
+    if (m_listener < 0 || !m_handler || m_listening)
+        return;
+    m_listening = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    QObject::connect(m_listening.get(), &QSocketNotifier::activated, m_listening.get(),
+        [this] { acceptRequests(); });
+    m_expiry = std::make_unique<QTimer>();
+    m_expiry->setSingleShot(true);
+    QObject::connect(m_expiry.get(), &QTimer::timeout, m_expiry.get(), [this] { dropExpired(); });
 }
 
-void QtSingleInstance::setListening(bool listening)
+void QtSingleInstance::acceptRequests()
 {
-    for (Listener &listener : m_listeners)
-        listener.notifier->setEnabled(listening);
-}
-
-void QtSingleInstance::acceptRequests(int listening)
-{
-    while (m_pending.size() < size_t(kMaxPending)) {
-        const int fd = ::accept4(listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    for (int taken = 0; taken < kAcceptsPerWakeUp; ++taken) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return; // none waiting, or none to be had now
         if (!peerIsThisUser(fd)) {
             ::close(fd); // another user's process has nothing to ask of this window
             continue;
         }
+        // However many connections send nothing, the newest gets in.
+        if (m_pending.size() == kMaxPending)
+            drop(m_pending.front().fd);
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
             [this, fd] { readRequest(fd); });
-        m_pending.push_back({ fd, std::move(notifier), {} });
+        m_pending.push_back({ fd, std::move(notifier), QDeadlineTimer(kAnswerMs), {} });
+        if (!m_expiry->isActive())
+            m_expiry->start(int(m_pending.front().deadline.remainingTime()));
     }
-    setListening(false); // until a pending request is done
+}
+
+void QtSingleInstance::dropExpired()
+{
+    while (!m_pending.empty() && m_pending.front().deadline.hasExpired())
+        drop(m_pending.front().fd);
+    if (!m_pending.empty())
+        m_expiry->start(int(m_pending.front().deadline.remainingTime()));
 }
 
 void QtSingleInstance::drop(int fd)
@@ -360,7 +489,6 @@ void QtSingleInstance::drop(int fd)
     // Deleted here, though it may be the sender of this call: QSocketNotifier checks for that.
     m_pending.erase(pending);
     ::close(fd);
-    setListening(true);
 }
 
 // One request a connection: one line, answered as soon as it is whole. Anything else (more

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QLocale>
 #include <QRect>
 #include <QString>
@@ -139,17 +140,40 @@ public:
     virtual void watch(const QString &path, std::function<void()> changed) = 0;
 };
 
-/// An installed application, as its desktop entry describes it.
+/// An installed application, or one of its desktop actions, as its desktop entry describes it.
 struct DesktopApp
 {
     QString id; // the desktop entry's id, e.g. "org.example.Editor.desktop"
-    QString name; // Name, in the language asked for
+    QString name; // Name, in the language of the user's messages
+    QString genericName; // GenericName, in the same language; may be empty
+    QStringList keywords; // Keywords, in the same language
     QString icon; // Icon: a name in the icon theme, or an absolute file; may be empty
+    QImage iconImage; // the icon as installed() drew it; null where none could be read
     QString file; // the desktop entry file
     QStringList exec; // Exec split into its words by the entry's quoting, field codes kept
     QString folder; // Path: the folder to start it in; empty for the usual one
     bool terminal = false; // Terminal: started in a terminal
     bool dbusActivatable = false; // DBusActivatable: started through the session bus
+    // A desktop action of the application (its "Desktop Action" group's id), whose own Name is
+    // actionName and whose Exec is exec; empty for the application itself.
+    QString action;
+    QString actionName;
+};
+
+/// How installed() draws the applications' icons.
+struct IconRequest
+{
+    QString theme; // the desktop's icon theme; hicolor, the theme every theme falls back on, too
+    int pixels = 16; // the side of the square an icon is drawn in, in device pixels
+};
+
+/// What installed() found.
+struct InstalledApps
+{
+    QList<DesktopApp> apps; // each application, followed by its actions
+    // The folders that were read, and the nearest existing folder above one that is missing:
+    // where a change to the applications would be seen.
+    QStringList folders;
 };
 
 class Applications
@@ -159,13 +183,20 @@ public:
     /// The applications the desktop's menu offers: the desktop entries of
     /// $XDG_DATA_HOME/applications and of each $XDG_DATA_DIRS/applications, a user's entry
     /// hiding a system one of the same id, without those that are hidden, not shown, not
-    /// applications, lacking their TryExec program or not for the current desktop. Names are in
-    /// the language of \a locale. An entry that cannot be read, or has no name or nothing to
-    /// start, is left out. May be called from any thread.
-    virtual QList<DesktopApp> installed(const QLocale &locale) = 0;
-    /// The application that the desktop entry file \a path describes; nothing when the file
-    /// cannot be read or is no application entry that can be started.
-    virtual std::optional<DesktopApp> entryAt(const QString &path, const QLocale &locale) = 0;
+    /// applications, lacking their TryExec or Exec program or not for the current desktop, each
+    /// with the actions its entry lists. Names are in the language of the user's messages. An
+    /// entry that cannot be read (no plain file, say), has no name or nothing to start is left
+    /// out; an icon that cannot be read is drawn as the theme's generic program icon. Reads
+    /// files: run it off the window's thread; it may be run on any thread and holds no state.
+    virtual InstalledApps installed(const IconRequest &icons) = 0;
+    /// The application that the desktop entry file \a path describes, whether the menu shows it
+    /// or not; nothing, with the reason in \a why, when the file cannot be read or is no
+    /// application entry that can be started. Reads one plain file and waits for nothing else.
+    virtual std::optional<DesktopApp> entryAt(const QString &path, QString *why) = 0;
+    /// Calls \a changed on the window's thread shortly after an entry was added to, replaced in
+    /// or removed from one of \a folders (what installed() gave); a burst of changes gives one
+    /// call. Replaces the watch before; no folders end it.
+    virtual void watch(const QStringList &folders, std::function<void()> changed) = 0;
 };
 
 struct Services

@@ -4,12 +4,9 @@
 
 namespace vantrel {
 
-/// One state of a file on disk, known without reading it: size, modification and change times
-/// to the nanosecond, inode and device. Another program's save changes at least one of them (a
-/// save by rename gives a new inode, a rewrite in place new times). A program can put the
-/// modification time back, as rsync -t and touch -r do, but not the change time, which every
-/// write and every change of the times moves on. Equal bytes under a new fingerprint (a touch)
-/// are told apart by comparing the content.
+/// One state of a file on disk, known without reading it: size, modification and change times,
+/// inode and device. Another program's save changes the change time at least, which no program
+/// can put back; equal bytes under a new fingerprint (a touch) are told by the content.
 struct FileFingerprint
 {
     bool exists = false; // false also when the file cannot be looked at

@@ -264,4 +264,13 @@ QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windo
     return text.toUtf8();
 }
 
+qsizetype firstLineEnd(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n')
+            return i;
+    }
+    return -1;
+}
+
 } // namespace vantrel

@@ -73,6 +73,15 @@ private:
 /// the count. The bytes must be fewer than kMaxSplitBytes.
 ListLines splitListLines(const QByteArray &bytes, qsizetype maxLines = kAllLines);
 
+/// The index of the first line end (CR or LF) in \a text, or -1 when it holds none.
+qsizetype firstLineEnd(QStringView text);
+/// Whether \a text holds a line end (CR or LF), which a list entry, one line of the list, never
+/// does.
+inline bool holdsLineEnd(QStringView text)
+{
+    return firstLineEnd(text) >= 0;
+}
+
 /// The bytes \a text is written as when it is a new line of a list in \a encoding;
 /// \a windows1252 tells whether they are Windows-1252 and not UTF-8.
 QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252 = nullptr);

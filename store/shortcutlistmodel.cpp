@@ -131,14 +131,22 @@ bool ShortcutListModel::setText(int row, const QString &text)
     return true;
 }
 
-bool ShortcutListModel::swapRows(int first, int second)
+bool ShortcutListModel::moveRowTo(int from, int to)
 {
-    if (first < 0 || first >= count() || second < 0 || second >= count())
+    if (from < 0 || from >= count() || to < 0 || to >= count())
         return false;
+    if (from == to)
+        return true;
     makeRows();
-    std::swap(m_rows[size_t(first)], m_rows[size_t(second)]);
-    emit dataChanged(index(first), index(first), { Qt::DisplayRole, Qt::EditRole });
-    emit dataChanged(index(second), index(second), { Qt::DisplayRole, Qt::EditRole });
+    const auto at = [this](int row) { return m_rows.begin() + row; };
+    // Rotated in place: the rows keep their places in the view, only their texts change, so the
+    // view repaints them without laying out every row again.
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else
+        std::rotate(at(to), at(from), at(from + 1));
+    emit dataChanged(
+        index(std::min(from, to)), index(std::max(from, to)), { Qt::DisplayRole, Qt::EditRole });
     return true;
 }
 
@@ -274,9 +282,16 @@ bool ShortcutListModel::setData(const QModelIndex &index, const QVariant &value,
 
 Qt::ItemFlags ShortcutListModel::flags(const QModelIndex &index) const
 {
+    // A row can be dragged to a place between rows, never onto another row.
     if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled
+        | Qt::ItemNeverHasChildren;
+}
+
+Qt::DropActions ShortcutListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
 }
 
 } // namespace vantrel

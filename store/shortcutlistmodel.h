@@ -43,9 +43,9 @@ public:
     bool insertText(int row, const QString &text);
     /// Gives row \a row the text \a text.
     bool setText(int row, const QString &text);
-    /// Rows \a first and \a second trade places whole: a row that is a line of the file stays
-    /// that line, its bytes and all.
-    bool swapRows(int first, int second);
+    /// Row \a from goes to row \a to whole, the rows between moving one place towards \a from: a
+    /// row that is a line of the file stays that line, its bytes and all.
+    bool moveRowTo(int from, int to);
 
     /// The rows are the lines they were set from, unchanged and in their order.
     bool isUnchanged() const;
@@ -65,6 +65,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDropActions() const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
 private:

@@ -13,12 +13,8 @@ namespace {
 // command then keeps its value); the command runs from there to the next comma.
 void splitFields(QStringView line, QString &title, QString &command)
 {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == u'\r' || line[i] == u'\n') {
-            line.truncate(i);
-            break;
-        }
-    }
+    if (const qsizetype end = firstLineEnd(line); end >= 0)
+        line.truncate(end);
     const qsizetype comma = line.indexOf(u',');
     if (comma < 0) {
         title = line.toString();

@@ -2,13 +2,15 @@
 
 #include "services.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <memory>
 
 class QCompleter;
 class QLineEdit;
-class QThread;
+class QThreadPool;
+template <typename T> class QFutureWatcher;
 
 namespace vantrel {
 
@@ -19,12 +21,13 @@ class Form1;
 /// no line end.
 QString withoutLineEnds(QString text);
 
-// The installed applications offered under Short Title while the user types: those whose name
-// holds the typed text, best matches first, each with its icon from the icon theme. Up and Down
-// move in the list, Return or a click chooses, Escape closes it and keeps the text. Choosing
-// fills Short Title with the name and Full Path with the command line that starts the
-// application (desktopCommandLine); nothing is added to the list. The applications are read
-// once, on a thread of their own, when the editor panel is first opened.
+/// What Short Title shows for \a app: its name, and for a desktop action "Name: Action".
+QString offeredName(const DesktopApp &app);
+
+// The installed applications and their actions offered under Short Title while the user types,
+// best matches first, with their icons. Choosing one fills Short Title and Full Path
+// (desktopCommandLine) and adds nothing. They are read on a thread of this object's own when the
+// editor panel first opens, and again when their folders change; a key reads nothing.
 class AppSuggestions : public QObject
 {
     Q_OBJECT
@@ -36,7 +39,7 @@ public:
     void panelOpened();
     /// Whether the applications have been read.
     bool ready() const { return m_ready; }
-    /// How many applications were read.
+    /// How many applications and actions can be offered.
     qsizetype applicationCount() const { return m_apps.size(); }
 
     /// Fills the two boxes as choosing \a app does. Refuses, with Add It's beep and reason, a
@@ -45,24 +48,37 @@ public:
     bool choose(const DesktopApp &app);
 
 signals:
-    /// The applications have been read.
+    /// The applications have been read, at first or again after a change.
     void applicationsRead();
 
 private:
+    // What an application or action is matched by, case-folded.
+    struct Offer
+    {
+        QString name; // as offered
+        QStringList described; // generic name, keywords and program; none for an action
+    };
+
     void makeDropDown();
+    void read();
+    void take(InstalledApps found);
+    void measureRows();
     void offer(const QString &typed);
-    void take(QList<DesktopApp> apps);
 
     Form1 &m_form;
     Beeper &m_beeper;
     Applications &m_applications;
-    Clock &m_clock;
     QLineEdit *m_title;
     QLineEdit *m_path;
     AppMatches *m_matches;
     QCompleter *m_completer = nullptr;
-    QList<DesktopApp> m_apps;
-    std::unique_ptr<QThread> m_reader;
+    QList<DesktopApp> m_apps; // by name, each application followed by its actions
+    QList<Offer> m_offers; // what each of m_apps is matched by
+    QList<int> m_widths; // the width each of m_apps needs in the drop-down, in m_measuredFont
+    QFont m_measuredFont;
+    std::unique_ptr<QThreadPool> m_pool; // the reading's thread
+    QFutureWatcher<InstalledApps> *m_reading;
+    bool m_readAgain = false; // the folders changed while they were read
     bool m_ready = false;
 };
 

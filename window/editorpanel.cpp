@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel {
 
@@ -84,9 +85,27 @@ void Form1::Command11Click()
         m_services.beeper.beep();
         return;
     }
-    ListShortcuts->insertAt(count, TxtShortName->text() + u',' + TxtPath->text());
+    // A place kept from a drop on a slot serves this one entry; the list may have shrunk since.
+    const int at = std::min(std::exchange(m_addAt, std::nullopt).value_or(count), count);
+    ListShortcuts->insertAt(at, TxtShortName->text() + u',' + TxtPath->text());
     if (const StoreResult refreshed = RefreshLaunchBar(); !refreshed.ok())
         reportStoreFailure(refreshed);
+}
+
+void Form1::addNextAtSlot(int slot)
+{
+    const bool holdsEntry
+        = slot >= 1 && slot <= int(m_slotEntries.size()) && m_slotEntries[slot - 1];
+    m_addAt = holdsEntry ? std::optional(slot - 1) : std::nullopt;
+}
+
+// Filled by the program (a choice from the drop-down, a copy back from the list, a drop), the boxes
+// hold another entry than the one a drop on a slot gave its place to; the user's own edits of
+// that entry keep it.
+void Form1::boxChanged()
+{
+    if (!std::exchange(m_typing, false))
+        m_addAt.reset();
 }
 
 bool Form1::refuseComma(const QString &title, const QString &command)
@@ -96,7 +115,7 @@ bool Form1::refuseComma(const QString &title, const QString &command)
     if (!title.contains(u',') && !command.contains(u','))
         return false;
     m_services.beeper.beep();
-    m_services.dialogs.show(
+    m_boxes.show(
         QString::fromLatin1(kCommaRefusal), Buttons::Ok, QString::fromLatin1(kApplicationTitle));
     return true;
 }
@@ -119,28 +138,38 @@ void Form1::Command13Click()
     moveSelected(+1);
 }
 
-// Swaps the selected entry with the one \a step rows away and selects it at its new row; the
-// first entry goes no higher and the last no lower.
+void Form1::ListShortcutsDragDrop(int from, int to)
+{
+    moveEntry(from, to);
+}
+
+// The selected entry one row up or down; the first entry goes no higher and the last no lower.
 void Form1::moveSelected(int step)
 {
     const int k = ListShortcuts->selectedIndex();
-    const int target = k + step;
-    if (target < 0 || target >= ListShortcuts->count())
-        return;
-    if (ListShortcuts->selectedText().isEmpty())
-        return; // nothing selected, or an empty entry
-    // Removing both and inserting them again swapped leaves the same list; swapping the two
-    // rows in place spares the list view two layouts of every row, and each entry keeps the
-    // bytes it was read in.
-    ListShortcuts->swapAt(k, target);
-    ListShortcuts->setSelectedIndex(target);
+    moveEntry(k, k + step);
+}
+
+// Moves the entry at \a from to index \a to, as that many presses of an arrow would, and selects
+// it there. An empty entry is not moved, by the arrows nor by a drag. Returns whether it moved.
+bool Form1::moveEntry(int from, int to)
+{
+    if (from == to || to < 0 || to >= ListShortcuts->count())
+        return false;
+    if (ListShortcuts->rows().text(from).isEmpty())
+        return false; // no such entry, or an empty one
+    // The entries between keep their rows in the view and each its bytes: the view repaints them
+    // without laying out every row again.
+    ListShortcuts->moveAt(from, to);
+    ListShortcuts->setSelectedIndex(to);
+    return true;
 }
 
 void Form1::Command14Click()
 {
     const int index = ListShortcuts->selectedIndex();
     const QString confirmed = ListShortcuts->selectedText();
-    if (m_services.dialogs.show(QStringLiteral("Are you sure you want to delete the selected item"),
+    if (m_boxes.show(QStringLiteral("Are you sure you want to delete the selected item"),
             Buttons::YesNoDefaultNo, QStringLiteral("DELETE THE ITEM?"))
         != Answer::Yes)
         return;

@@ -4,10 +4,9 @@
 
 namespace vantrel {
 
-// Shows each list entry with its title, its command and any further field as runs of their own:
-// direction controls in a title reorder only the title, so the command always reads as what will
-// be started. Only the text shown changes; the entry itself is left as it is. A row is as tall as
-// a plain list's row of the same entry: the marks that make the runs take no font of their own.
+// Shows each list entry's title, command and further fields as runs of their own, so that
+// direction controls in a title reorder only the title; the entry is left as it is, and a row is
+// as tall as a plain list's.
 class EntryDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,20 +1,14 @@
 #include "form1.h"
 
 #include "version.h"
-
-#include <QTextStream>
+#include "visibletext.h"
 
 namespace vantrel {
-
-void Form1::printError(const QString &message)
-{
-    QTextStream(stderr) << "vantrel: " << message << Qt::endl;
-}
 
 void Form1::reportFailure(const QString &message)
 {
     printError(message);
-    m_services.dialogs.show(message, Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+    m_boxes.show(message, Buttons::Ok, QString::fromLatin1(kApplicationTitle));
 }
 
 void Form1::reportStoreFailure(const StoreResult &result)

@@ -3,22 +3,35 @@
 #include "appsuggestions.h"
 #include "form1.h"
 #include "launchbutton.h"
+#include "listencoding.h"
+#include "version.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace vantrel {
 
-FileDrops::FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services)
+namespace {
+
+QString unusable(const QString &path, const QString &why)
+{
+    return QStringLiteral("Cannot use \"%1\": %2.").arg(path, why);
+}
+
+} // namespace
+
+FileDrops::FileDrops(
+    Form1 &form, AppSuggestions &suggestions, const Services &services, Dialogs &boxes)
     : QObject(&form)
     , m_form(form)
     , m_suggestions(suggestions)
     , m_beeper(services.beeper)
+    , m_dialogs(boxes)
     , m_applications(services.applications)
-    , m_clock(services.clock)
     , m_client(form.centralWidget())
     , m_list(form.findChild<QWidget *>(QStringLiteral("ListShortcuts")))
     , m_notice(form.findChild<QWidget *>(QStringLiteral("Label1")))
@@ -40,13 +53,17 @@ std::optional<FileDrops::Dropped> FileDrops::dropped(const QMimeData *data) cons
         return std::nullopt;
     const QString path = urls.first().toLocalFile();
     if (path.endsWith(QLatin1String(".desktop"))) {
-        if (std::optional<DesktopApp> app = m_applications.entryAt(path, m_clock.locale()))
-            return Dropped { std::move(app), QString() };
-        return std::nullopt; // not for starting as a program either
+        QString why;
+        if (std::optional<DesktopApp> app = m_applications.entryAt(path, &why))
+            return Dropped { std::move(app), QString(), QString() };
+        return Dropped { std::nullopt, QString(), unusable(path, why) };
     }
     const QFileInfo file(path);
     if (file.isFile() && file.isExecutable())
-        return Dropped { std::nullopt, path };
+        return Dropped { std::nullopt, path, QString() };
+    if (file.isFile())
+        return Dropped { std::nullopt, QString(),
+            unusable(path, QStringLiteral("it is no program (it may not be executed)")) };
     return std::nullopt;
 }
 
@@ -119,18 +136,28 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     m_dragged.reset();
     if (place == Place::OpensPanel && m_list->isHidden())
         m_form.Command16Click();
-    fill(what);
+    fill(what, target == m_client ? launchSlotAt(*m_client, drop->position().toPoint()) : 0);
     return true;
 }
 
-void FileDrops::fill(const Dropped &what)
+void FileDrops::fill(const Dropped &what, int slot)
 {
+    if (!what.refusal.isEmpty()) {
+        m_beeper.beep();
+        // Once the drop has ended: the program it came from waits for the answer until then.
+        QTimer::singleShot(0, this, [this, text = what.refusal] {
+            m_dialogs.show(text, Buttons::Ok, QString::fromLatin1(kApplicationTitle));
+        });
+        return;
+    }
+    // What is dropped on a slot is added at that slot's place; dropped anywhere else, at the end.
     if (what.app) {
-        m_suggestions.choose(*what.app);
+        if (m_suggestions.choose(*what.app))
+            m_form.addNextAtSlot(slot);
         return;
     }
     const QString command = joinCommandLine({ what.executable });
-    if (command.contains(u'\n') || command.contains(u'\r')) {
+    if (holdsLineEnd(command)) {
         m_beeper.beep(); // the list keeps one entry a line
         return;
     }
@@ -142,6 +169,7 @@ void FileDrops::fill(const Dropped &what)
     if (!title.isEmpty())
         m_title->setText(title);
     m_path->setText(command);
+    m_form.addNextAtSlot(slot);
 }
 
 } // namespace vantrel

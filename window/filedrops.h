@@ -17,17 +17,16 @@ namespace vantrel {
 class AppSuggestions;
 class Form1;
 
-// Files dropped onto the window. The desktop entry of an application fills the two boxes as
-// choosing it under Short Title does; any other executable file fills Full Path with its path
-// (quoted where it holds blanks) and an empty Short Title with its file name. A drop is taken
-// on the editor panel, and on a launch button or the list, where it opens the panel when it is
-// collapsed; anything else dropped, and a drop elsewhere, is refused. Text dragged into the two
-// boxes goes in as it always has.
+// Files dropped onto the window: an application's desktop entry fills the two boxes as choosing
+// it under Short Title does; any other executable fills Full Path, and an empty Short Title with
+// its name; a file that cannot be used is told why. Taken on the editor panel, or on a launch
+// button or the list, opening the panel; what is dropped on a slot that holds an entry goes to its
+// place at the next Add It.
 class FileDrops : public QObject
 {
     Q_OBJECT
 public:
-    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services);
+    FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services, Dialogs &boxes);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,18 +37,19 @@ private:
     {
         std::optional<DesktopApp> app; // a desktop entry
         QString executable; // else the path of an executable file
+        QString refusal; // else what the user is told: why the file cannot be used
     };
 
     std::optional<Dropped> dropped(const QMimeData *data) const;
     Place placeAt(QWidget *target, QPoint position) const;
     bool takes(QDropEvent *event, QWidget *target) const;
-    void fill(const Dropped &what);
+    void fill(const Dropped &what, int slot); // dropped on launch button \a slot, or 0
 
     Form1 &m_form;
     AppSuggestions &m_suggestions;
     Beeper &m_beeper;
+    Dialogs &m_dialogs; // the window's boxes, one at a time
     Applications &m_applications;
-    Clock &m_clock;
     QWidget *m_client;
     QWidget *m_list;
     QWidget *m_notice;

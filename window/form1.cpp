@@ -13,6 +13,7 @@
 #include "noticelabel.h"
 #include "returnpressesbutton.h"
 #include "shortcutlistbox.h"
+#include "slotdrags.h"
 #include "titlebar.h"
 #include "version.h"
 
@@ -53,6 +54,7 @@ void takeChild(const QWidget *parent, Control *&member, const char *name)
 Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
+    , m_boxes(services.dialogs)
     , m_store(services.programFolder)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -67,7 +69,8 @@ Form1::Form1(const Services &services, QWidget *parent)
     setUpKeyboardAccess();
     fitLayoutToFonts();
     m_suggestions = new AppSuggestions(*this, m_services);
-    new FileDrops(*this, *m_suggestions, m_services);
+    new FileDrops(*this, *m_suggestions, m_services, m_boxes);
+    new SlotDrags(*this);
 }
 
 Form1::~Form1() = default;
@@ -156,6 +159,7 @@ void Form1::buildControls()
         if (row.kind == Kind::LaunchSlot) {
             auto *button = static_cast<LaunchButton *>(control);
             m_launchButtons[slot++] = button;
+            button->setSlot(slot);
             connect(button, &QPushButton::clicked, this, [this, slot] { LaunchSlotClick(slot); });
             connect(button, &LaunchButton::slotKeyPressed, this, &Form1::LaunchSlotClick);
         } else if (row.clicked) {
@@ -168,6 +172,12 @@ void Form1::buildControls()
     ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
     connect(
         ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
+    connect(ListShortcuts, &ShortcutListBox::entryDragged, this, &Form1::ListShortcutsDragDrop);
+    // A box tells of the user's own edits (textEdited) just before the change they make.
+    for (QLineEdit *box : { TxtShortName, TxtPath }) {
+        connect(box, &QLineEdit::textEdited, this, [this] { m_typing = true; });
+        connect(box, &QLineEdit::textChanged, this, &Form1::boxChanged);
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

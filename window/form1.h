@@ -10,6 +10,9 @@
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
 // - The editor panel below the bar (shown by "Show Details") edits the list; File > Exit saves it.
+// - Drags arrange the list by hand: an entry dragged in ListShortcuts moves as the arrows move it
+//   (ListShortcutsDragDrop); a launch button dragged onto another slot moves its entry to that
+//   slot's place and refreshes at once (SlotDrags hands the drop to LaunchSlotDragDrop).
 // - The window follows the list file: when another program changes it, reloadFromFile puts the
 //   file's lines into ListShortcuts and captions the bar from them. A save that finds the file
 //   changed replaces nothing and reloads it the same way (reportStoreFailure).
@@ -18,7 +21,9 @@
 //   Tab, keys nor screen readers find them (setPanelInView); see setUpKeyboardAccess for the rest.
 // Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
 // behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
+// Every box goes through BoxQueue: one that comes while another is open waits for it to close.
 
+#include "boxqueue.h"
 #include "services.h"
 #include "shortcutstore.h"
 
@@ -78,6 +83,7 @@ public:
     // Handlers, named after control and event.
     void ExitClick();
     void LaunchSlotClick(int slot); // Click of Command1..Command10
+    void LaunchSlotDragDrop(int fromSlot, int toSlot); // a launch button dragged onto another
     void Command15Click(); // "Button It, Refresh It"
     void Command16Click(); // "Show Details"
     void Command17Click(); // "Hide Details"
@@ -87,12 +93,19 @@ public:
     void Command13Click(); // "\/" move down
     void Command14Click(); // "X" delete
     void ListShortcutsDblClick();
+    void ListShortcutsDragDrop(int from, int to); // an entry dragged to another place in the list
     void Timer1Timer();
     void BasicClick();
     void EditingAndTestingClick();
     void AboutClick();
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
+
+    /// Where the next Add It puts the entry just filled into the boxes: at the place of launch
+    /// button \a slot (1 to 10) when that slot holds an entry, the entry there and those after it
+    /// moving one on; for 0 or a blank slot, at the end of the list, as every other Add It does.
+    /// Typing in the boxes keeps the place; filling them with another entry forgets it.
+    void addNextAtSlot(int slot);
 
     /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
     /// why. Returns whether it refused.
@@ -133,7 +146,9 @@ private:
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
     void clearLaunchBar(); // empty captions, slots named empty and starting nothing
+    void boxChanged();
     void moveSelected(int step);
+    bool moveEntry(int from, int to);
     void setOuterWidth(int twips);
     void setOuterHeight(int twips);
     void applyWindowSize();
@@ -141,13 +156,14 @@ private:
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
     void captionLaunchBar(const QStringList &lines, qsizetype count);
+    int indexNear(int index, const QString &entry) const;
     bool selectEntryNear(int index, const QString &entry);
-    static void printError(const QString &message);
     void startCommandLine(const QString &title, const QString &commandLine);
     void reportStartFailure(const QString &commandLine, const QString &why);
     const QInputEvent *inputBeingHandled() const;
 
     Services m_services;
+    BoxQueue m_boxes; // every box the window shows, one at a time
     ShortcutStore m_store;
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     QByteArray m_requestActivationId; // the id of the request being run, while it runs
@@ -164,6 +180,8 @@ private:
     std::array<LaunchButton *, kSlots> m_launchButtons {};
     // The entry line each slot was captioned from at the last refresh; none for a blank slot.
     std::array<std::optional<QString>, kSlots> m_slotEntries {};
+    std::optional<int> m_addAt; // the index where the next Add It inserts; none: at the end
+    bool m_typing = false; // the change of a box under way is the user's editing
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;

@@ -6,17 +6,17 @@ namespace vantrel {
 
 void Form1::BasicClick()
 {
-    m_services.dialogs.show(basicHelpText(), Buttons::Ok, QStringLiteral("BASIC HELP:"));
+    m_boxes.show(basicHelpText(), Buttons::Ok, QStringLiteral("BASIC HELP:"));
 }
 
 void Form1::EditingAndTestingClick()
 {
-    m_services.dialogs.show(editingHelpText(), Buttons::Ok, QStringLiteral("EDITING AND TESTING:"));
+    m_boxes.show(editingHelpText(), Buttons::Ok, QStringLiteral("EDITING AND TESTING:"));
 }
 
 void Form1::AboutClick()
 {
-    m_services.dialogs.show(aboutText(), Buttons::Ok, QString());
+    m_boxes.show(aboutText(), Buttons::Ok, QString());
 }
 
 } // namespace vantrel

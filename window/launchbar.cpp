@@ -5,27 +5,13 @@
 #include "launchbutton.h"
 #include "shortcutlistbox.h"
 #include "version.h"
+#include "visibletext.h"
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace vantrel {
-
-namespace {
-
-// Enough of a command to know it by; a longer one would widen the box past the screen.
-constexpr qsizetype kMostShownCommandCharacters = 200;
-
-QString shownCommand(const QString &commandLine)
-{
-    if (commandLine.size() <= kMostShownCommandCharacters)
-        return commandLine;
-    qsizetype end = kMostShownCommandCharacters;
-    if (commandLine.at(end).isLowSurrogate())
-        --end; // never half a character
-    return commandLine.first(end) + u'\u2026';
-}
-
-} // namespace
 
 StoreResult Form1::RefreshLaunchBar()
 {
@@ -54,8 +40,10 @@ StoreResult Form1::RefreshLaunchBar()
 
 void Form1::clearLaunchBar()
 {
-    for (LaunchButton *button : m_launchButtons)
+    for (LaunchButton *button : m_launchButtons) {
         button->setText(QString());
+        button->setDraggable(false);
+    }
     nameLaunchSlotsEmpty();
     for (std::optional<QString> &entry : m_slotEntries)
         entry.reset();
@@ -74,6 +62,8 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
         m_slotEntries[i] = lines.at(i);
+        // An empty entry shows a blank slot, and moves neither by the arrows nor by a drag.
+        m_launchButtons[i]->setDraggable(!lines.at(i).isEmpty());
     }
 }
 
@@ -131,22 +121,27 @@ void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
     m_requestActivationId.clear();
 }
 
-// Selects the entry with the text \a entry nearest to \a index (a move takes an entry one
-// place at a time); leaves the selection alone and returns false when the list no longer
-// holds it.
-bool Form1::selectEntryNear(int index, const QString &entry)
+// The index of the entry with the text \a entry nearest to \a index (a move takes an entry one
+// place at a time), or -1 when the list no longer holds it.
+int Form1::indexNear(int index, const QString &entry) const
 {
     const ShortcutListModel &rows = ListShortcuts->rows();
     const int count = rows.count();
     for (int distance = 0; index - distance >= 0 || index + distance < count; ++distance) {
         for (const int candidate : { index - distance, index + distance }) {
-            if (candidate >= 0 && candidate < count && rows.text(candidate) == entry) {
-                ListShortcuts->setSelectedIndex(candidate);
-                return true;
-            }
+            if (candidate >= 0 && candidate < count && rows.text(candidate) == entry)
+                return candidate;
         }
     }
-    return false;
+    return -1;
+}
+
+// Selects the entry indexNear finds; leaves the selection alone and returns false when there is
+// none.
+bool Form1::selectEntryNear(int index, const QString &entry)
+{
+    const int found = indexNear(index, entry);
+    return found >= 0 && ListShortcuts->setSelectedIndex(found);
 }
 
 void Form1::startCommandLine(const QString &title, const QString &commandLine)
@@ -173,8 +168,8 @@ void Form1::reportStartFailure(const QString &commandLine, const QString &why)
 {
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
-    printError(message.arg(commandLine, why));
-    m_services.dialogs.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+    printError(message.arg(visibleText(commandLine), why));
+    m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 
@@ -186,6 +181,22 @@ const QInputEvent *Form1::inputBeingHandled() const
             return input;
     }
     return Command18->inputBeingHandled();
+}
+
+// The entry the dragged slot was captioned from goes to the place of the slot it was dropped on
+// (past the end of the list: to the end), and the bar is refreshed as "Button It, Refresh It"
+// does, so the file holds the new order. A blank slot holds nothing to move.
+void Form1::LaunchSlotDragDrop(int fromSlot, int toSlot)
+{
+    const int from = fromSlot - 1;
+    if (fromSlot == toSlot || from < 0 || from >= int(m_slotEntries.size()) || toSlot < 1
+        || !m_slotEntries[from])
+        return;
+    // After the arrows the entry may stand elsewhere, as for a click.
+    const int at = indexNear(from, *m_slotEntries[from]);
+    if (at < 0 || !moveEntry(at, std::min(toSlot - 1, ListShortcuts->count() - 1)))
+        return;
+    Command15Click();
 }
 
 void Form1::Command15Click()

@@ -2,13 +2,20 @@
 
 #include "shortcutlistmodel.h"
 
+#include <QDrag>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
 #include <QToolTip>
+
+#include <utility>
 
 namespace vantrel {
 
@@ -159,6 +166,61 @@ void LaunchButton::keyPressEvent(QKeyEvent *event)
         emit slotKeyPressed(key == Qt::Key_0 ? 10 : key - Qt::Key_0);
 }
 
+void LaunchButton::setDraggable(bool draggable)
+{
+    m_draggable = draggable;
+    if (!draggable && m_dragging)
+        QDrag::cancel();
+}
+
+QString LaunchButton::dragFormat()
+{
+    return QStringLiteral("application/x-vantrel-slot");
+}
+
+void LaunchButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->position().toPoint();
+    QPushButton::mousePressEvent(event);
+}
+
+void LaunchButton::mouseMoveEvent(QMouseEvent *event)
+{
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    if (m_draggable && m_pressedAt && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - *m_pressedAt).manhattanLength() >= distance) {
+        startDrag(*std::exchange(m_pressedAt, std::nullopt));
+        return;
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
+void LaunchButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt.reset();
+    QPushButton::mouseReleaseEvent(event);
+}
+
+void LaunchButton::startDrag(QPoint hotSpot)
+{
+    // The press is the drag's now: no release afterwards clicks the button.
+    setDown(false);
+    // The button as it shows, caption and all, goes with the pointer.
+    const QPixmap picture = grab();
+    auto *data = new QMimeData;
+    data->setData(dragFormat(), QByteArray());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(picture);
+    drag->setHotSpot(hotSpot);
+    m_dragging = true;
+    drag->exec(Qt::MoveAction);
+    m_dragging = false;
+    emit dragEnded();
+}
+
 void LaunchButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -189,6 +251,15 @@ void LaunchButton::paintEvent(QPaintEvent *)
     layout.endLayout();
     painter.setPen(option.palette.color(QPalette::ButtonText));
     layout.draw(&painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+}
+
+int launchSlotAt(const QWidget &area, QPoint position)
+{
+    for (const QWidget *at = area.childAt(position); at && at != &area; at = at->parentWidget()) {
+        if (const auto *button = qobject_cast<const LaunchButton *>(at))
+            return button->slot();
+    }
+    return 0;
 }
 
 } // namespace vantrel

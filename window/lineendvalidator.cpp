@@ -1,10 +1,12 @@
 #include "lineendvalidator.h"
 
+#include "listencoding.h"
+
 namespace vantrel {
 
 QValidator::State LineEndValidator::validate(QString &input, int &pos) const
 {
-    if (!input.contains(u'\r') && !input.contains(u'\n'))
+    if (!holdsLineEnd(input))
         return Acceptable;
     QString joined;
     joined.reserve(input.size());

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "noticelabel.h"
+#include "visibletext.h"
 
 namespace vantrel {
 

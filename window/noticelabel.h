@@ -1,5 +1,7 @@
 #pragma once
 
+#include "returnpressesbutton.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -37,9 +39,7 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        const bool returnKey = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            && !(event->modifiers() & ~Qt::KeypadModifier);
-        if (returnKey || event->matches(QKeySequence::Copy)) {
+        if (isReturnKey(*event) || event->matches(QKeySequence::Copy)) {
             emit copyKeyPressed();
             return;
         }

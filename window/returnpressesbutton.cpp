@@ -5,13 +5,18 @@
 
 namespace vantrel {
 
+bool isReturnKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        && !(key.modifiers() & ~Qt::KeypadModifier);
+}
+
 bool ReturnPressesButton::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
-    const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (!returnKey || (key->modifiers() & ~Qt::KeypadModifier))
+    if (!isReturnKey(*key))
         return false;
     // The button then behaves exactly as for Space, held keys and focus loss included.
     QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),

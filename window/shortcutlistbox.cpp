@@ -1,7 +1,10 @@
 #include "shortcutlistbox.h"
 
+#include "returnpressesbutton.h"
 #include "shortcutlistmodel.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -18,6 +21,12 @@ ShortcutListBox::ShortcutListBox(QWidget *parent)
     setUniformItemSizes(true);
     // Per-pixel steps spare the view a table of every row's position for its scroll bar.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // An entry is dragged between rows of this list only; files dropped on it go to the window.
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
+    // A list loaded again while an entry is dragged holds other rows: the drop then moves none.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_dragged = -1; });
 }
 
 int ShortcutListBox::count() const
@@ -78,9 +87,9 @@ bool ShortcutListBox::removeAt(int index)
     return true;
 }
 
-bool ShortcutListBox::swapAt(int first, int second)
+bool ShortcutListBox::moveAt(int from, int to)
 {
-    return m_model->swapRows(first, second);
+    return m_model->moveRowTo(from, to);
 }
 
 void ShortcutListBox::dataChanged(
@@ -94,6 +103,58 @@ void ShortcutListBox::dataChanged(
         QListView::dataChanged(topLeft, bottomRight, roles);
 }
 
+void ShortcutListBox::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedAt = event->position().toPoint();
+    QListView::mousePressEvent(event);
+}
+
+// The view's own drag would remove the dragged rows itself after a move; this one leaves the
+// move to whoever hears entryDragged.
+void ShortcutListBox::startDrag(Qt::DropActions)
+{
+    const int dragged = selectedIndex();
+    if (dragged < 0)
+        return;
+    const QModelIndex index = m_model->index(dragged);
+    const QRect row = visualRect(index);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(m_model->mimeData({ index }));
+    drag->setPixmap(viewport()->grab(row));
+    drag->setHotSpot(m_pressedAt - row.topLeft());
+    m_dragged = dragged;
+    drag->exec(Qt::MoveAction);
+    m_dragged = -1;
+}
+
+// The index the dragged entry would have once moved to the place between rows nearest to
+// \a position: above a row's middle is before it, below is after it, past the last row is the end.
+int ShortcutListBox::dropIndex(QPoint position) const
+{
+    const QModelIndex on = indexAt(position);
+    int before = count();
+    if (on.isValid())
+        before = position.y() < visualRect(on).center().y() ? on.row() : on.row() + 1;
+    return before > m_dragged ? before - 1 : before;
+}
+
+void ShortcutListBox::dropEvent(QDropEvent *event)
+{
+    // Only an entry of this list is taken (see setDragDropMode); the view's state ends here.
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    if (event->source() != this || m_dragged < 0) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    const int to = dropIndex(event->position().toPoint());
+    if (to != m_dragged)
+        emit entryDragged(m_dragged, to);
+}
+
 void ShortcutListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
@@ -102,8 +163,7 @@ void ShortcutListBox::mouseDoubleClickEvent(QMouseEvent *event)
 
 void ShortcutListBox::keyPressEvent(QKeyEvent *event)
 {
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!returnKey || (event->modifiers() & ~Qt::KeypadModifier)) {
+    if (!isReturnKey(*event)) {
         QListView::keyPressEvent(event);
         return;
     }

@@ -9,10 +9,10 @@ namespace vantrel {
 
 class ShortcutListModel;
 
-// The list box that holds the working copy of the shortcut list: entries in insertion order,
-// indexed from 0, at most one selected. Operations that name an index outside the list fail
-// and change nothing. Its rows lie over the list file's bytes (ShortcutListModel): an entry's
-// text is made only when it is drawn or asked for.
+// The list box with the working copy of the shortcut list, at most one entry selected; an index
+// outside the list changes nothing. Its rows lie over the list file's bytes (ShortcutListModel):
+// an entry's text is made only when it is drawn or asked for. An entry dragged between two rows
+// moves nothing itself: it asks for the move (entryDragged).
 class ShortcutListBox : public QListView
 {
     Q_OBJECT
@@ -38,23 +38,34 @@ public:
     bool insertAt(int index, const QString &text);
     /// Removes entry \a index. Fails outside 0..count-1.
     bool removeAt(int index);
-    /// Swaps entries \a first and \a second whole, each keeping the bytes it was read in, and
-    /// leaves the count and the selection as they are. Fails outside 0..count-1.
-    bool swapAt(int first, int second);
+    /// Moves entry \a from to index \a to whole, keeping the bytes it was read in; the entries
+    /// between move one place towards \a from. Leaves the count and the selection as they are.
+    /// Fails outside 0..count-1.
+    bool moveAt(int from, int to);
 
 signals:
+    /// The entry at \a from was dragged and dropped where it would stand at index \a to, once
+    /// moved; \a to differs from \a from.
+    void entryDragged(int from, int to);
     /// A double-click anywhere on the list, on an entry (selected first) or beside the entries;
     /// also Return or Enter, on the entry that has the focus (selected first).
     void listDoubleClicked();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
         const QList<int> &roles = QList<int>()) override;
 
 private:
+    int dropIndex(QPoint position) const;
+
     ShortcutListModel *m_model;
+    QPoint m_pressedAt; // where the last press was, in the viewport
+    int m_dragged = -1; // the entry being dragged, while it is
 };
 
 } // namespace vantrel

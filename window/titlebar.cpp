@@ -5,9 +5,11 @@
 #include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionTitleBar>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel {
 
@@ -20,6 +22,31 @@ qreal padding(const QFontMetrics &metrics)
     return metrics.height() / 3.0;
 }
 
+// The contrast of two colours as the accessibility guidelines reckon it, from 1 to 21.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](qreal channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor mixed(const QColor &from, const QColor &to, qreal share)
+{
+    const auto channel = [share](int a, int b) { return qRound(a + (b - a) * share); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+        channel(from.blue(), to.blue()));
+}
+
+// What body text needs to be read with ease.
+constexpr qreal kLegible = 4.5;
+
 } // namespace
 
 TitleBar::TitleBar(QWidget *window)
@@ -28,7 +55,9 @@ TitleBar::TitleBar(QWidget *window)
     setObjectName(QStringLiteral("TitleBar"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    window->installEventFilter(this); // a new caption, icon or activation repaints the bar
+    setGeometry(0, 0, window->width(), barHeight());
+    // A new caption, icon, activation or width of the window repaints or places the bar.
+    window->installEventFilter(this);
 }
 
 QFont TitleBar::captionFont() const
@@ -49,35 +78,63 @@ QSize TitleBar::sizeHint() const
     return QSize(parentWidget()->width(), barHeight());
 }
 
-QColor TitleBar::markColour() const
+TitleBar::Colours TitleBar::colours() const
 {
-    return parentWidget()->isActiveWindow()
-        ? palette().color(QPalette::Active, QPalette::WindowText)
-        : palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QPalette::ColorGroup group
+        = parentWidget()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const QPalette &colours = palette();
+    const QColor background = colours.color(group, QPalette::Window);
+    QColor marks = colours.color(group, QPalette::WindowText);
+    // An inactive window's caption steps back a third of the way towards the background, as far
+    // as it stays easy to read.
+    if (group == QPalette::Inactive) {
+        const QColor dimmed = mixed(marks, background, 1.0 / 3);
+        if (contrast(dimmed, background) >= kLegible)
+            marks = dimmed;
+    }
+    return { background, marks, colours.color(group, QPalette::Midlight),
+        colours.color(group, QPalette::Mid) };
 }
 
-// Minimise and Close, squares of the bar's height at its right end.
-QRect TitleBar::buttonRect(QStyle::SubControl button) const
+// The bar as the style's title bar would be: the same parts in the same places, never a maximise
+// button.
+QStyleOptionTitleBar TitleBar::option(const QRect &rect) const
 {
-    const int side = height();
-    const int fromRight = button == QStyle::SC_TitleBarCloseButton ? 1 : 2;
-    return QRect(width() - fromRight * side, 0, side, side);
+    const QWidget *window = parentWidget();
+    QStyleOptionTitleBar option;
+    option.initFrom(this);
+    option.rect = rect;
+    option.text = window->windowTitle();
+    option.icon = window->windowIcon();
+    option.titleBarState = int(window->windowState());
+    // The style's close button comes with the system menu hint, and its icon's place with it.
+    option.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | (window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    option.subControls = QStyle::SC_All;
+    if (window->isActiveWindow())
+        option.state |= QStyle::State_Active;
+    return option;
 }
 
-QRect TitleBar::iconRect() const
+QRect TitleBar::subControlRect(QStyle::SubControl control) const
 {
-    const int inset = qRound(padding(QFontMetrics(captionFont())));
-    const int side = std::max(0, height() - 2 * inset);
-    return QRect(inset, inset, side, side);
+    const QStyleOptionTitleBar bar = option(rect());
+    return style()->subControlRect(QStyle::CC_TitleBar, &bar, control, this);
 }
 
 int TitleBar::widthFor(const QString &caption) const
 {
     const QFontMetrics metrics(captionFont());
-    // Centred in the bar, the caption keeps as much room on its left as the buttons take on
-    // the right, and a padding more on each side.
-    const int sides = 2 * barHeight() + qRound(padding(metrics));
-    return metrics.horizontalAdvance(caption) + 2 * sides;
+    // The parts stand at fixed distances from the bar's ends, so a bar of any width tells them.
+    const QRect wide(0, 0, 4096, barHeight());
+    const QStyleOptionTitleBar bar = option(wide);
+    const QRect label
+        = style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, this);
+    // Centred in the bar, the caption keeps as much room on either side as the larger of the
+    // icon's and the buttons' ends, and a padding more.
+    const int side
+        = std::max(label.left(), wide.right() - label.right()) + qRound(padding(metrics));
+    return metrics.horizontalAdvance(caption) + 2 * side;
 }
 
 QStyle::SubControl TitleBar::controlAt(const QPoint &point) const
@@ -86,7 +143,7 @@ QStyle::SubControl TitleBar::controlAt(const QPoint &point) const
         return QStyle::SC_None;
     for (const QStyle::SubControl button :
         { QStyle::SC_TitleBarMinButton, QStyle::SC_TitleBarCloseButton }) {
-        if (buttonRect(button).contains(point))
+        if (subControlRect(button).contains(point))
             return button;
     }
     return QStyle::SC_TitleBarLabel; // the caption, the icon and the space between
@@ -116,6 +173,9 @@ bool TitleBar::event(QEvent *event)
 bool TitleBar::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+        resize(parentWidget()->width(), height());
+        break;
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:
     case QEvent::ActivationChange:
@@ -127,23 +187,21 @@ bool TitleBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TitleBar::paintButton(QPainter &painter, QStyle::SubControl button) const
+void TitleBar::paintButton(
+    QPainter &painter, QStyle::SubControl button, const Colours &colours) const
 {
-    const QRect area = buttonRect(button);
-    const QPalette::ColorGroup group
-        = parentWidget()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const QRect area = subControlRect(button);
+    if (area.isEmpty())
+        return;
     if (m_pressed == button || m_hovered == button) {
-        const QRect spot = area.adjusted(
-            area.width() / 6, area.height() / 6, -area.width() / 6, -area.height() / 6);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            palette().color(group, m_pressed == button ? QPalette::Mid : QPalette::Midlight));
-        painter.drawEllipse(spot);
+        painter.setBrush(m_pressed == button ? colours.pressed : colours.hovered);
+        painter.drawEllipse(area);
     }
-    // The marks take a third of the button, in strokes as thick as the caption's.
+    // The marks take the middle third of the button, in strokes as thick as the caption's.
     const qreal half = area.width() / 6.0;
     const QPointF centre = QRectF(area).center();
-    QPen pen(markColour(), std::max(1.0, QFontMetricsF(captionFont()).lineWidth() * 1.5));
+    QPen pen(colours.marks, std::max(1.0, QFontMetricsF(captionFont()).lineWidth() * 1.5));
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     if (button == QStyle::SC_TitleBarMinButton) {
@@ -157,30 +215,30 @@ void TitleBar::paintButton(QPainter &painter, QStyle::SubControl button) const
 void TitleBar::paintEvent(QPaintEvent *)
 {
     const QWidget *window = parentWidget();
-    const QPalette::ColorGroup group
-        = window->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const Colours colours = this->colours();
     QPainter painter(this);
     // Square corners, filled to the edge: nothing of what lies behind shows through.
-    painter.fillRect(rect(), palette().color(group, QPalette::Window));
-    window->windowIcon().paint(&painter, iconRect());
+    painter.fillRect(rect(), colours.background);
+    const QRect icon = subControlRect(QStyle::SC_TitleBarSysMenu);
+    window->windowIcon().paint(&painter, icon);
 
     const QFontMetrics metrics(captionFont());
-    const int reserve = width() - buttonRect(QStyle::SC_TitleBarMinButton).left();
+    const QRect label = subControlRect(QStyle::SC_TitleBarLabel);
+    const int reserve = std::max(label.left(), rect().right() - label.right());
     // Centred in the whole bar where that leaves it clear of the icon and the buttons, else
     // centred in the room between them.
     QRect room = rect().adjusted(reserve, 0, -reserve, 0);
     const QString caption = window->windowTitle();
     if (metrics.horizontalAdvance(caption) > room.width())
-        room = QRect(iconRect().right() + 1, 0,
-            buttonRect(QStyle::SC_TitleBarMinButton).left() - iconRect().right() - 1, height());
+        room = QRect(label.left(), 0, label.width(), height());
     painter.setFont(captionFont());
-    painter.setPen(markColour());
+    painter.setPen(colours.marks);
     painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine,
         metrics.elidedText(caption, Qt::ElideRight, room.width()));
 
     painter.setRenderHint(QPainter::Antialiasing);
-    paintButton(painter, QStyle::SC_TitleBarMinButton);
-    paintButton(painter, QStyle::SC_TitleBarCloseButton);
+    paintButton(painter, QStyle::SC_TitleBarMinButton, colours);
+    paintButton(painter, QStyle::SC_TitleBarCloseButton, colours);
 }
 
 void TitleBar::mousePressEvent(QMouseEvent *event)
@@ -222,6 +280,18 @@ bool removeToolkitTitleBar(QWidget &window)
         return false;
     handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
     return true;
+}
+
+void matchTitleBar(QWidget &box, const QWidget &window)
+{
+    if (!window.findChild<TitleBar *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    // Decided before the box shows, so the toolkit never draws a title bar of its own on it.
+    box.setWindowFlag(Qt::FramelessWindowHint);
+    auto *bar = new TitleBar(&box);
+    QMargins margins = box.contentsMargins();
+    margins.setTop(margins.top() + bar->height());
+    box.setContentsMargins(margins);
 }
 
 } // namespace vantrel

@@ -4,7 +4,8 @@
 # the editor panel and fills both boxes; "Add It" adds the entry and its slot starts the entry's
 # program with its arguments. An executable dropped on the list fills Full Path with its path,
 # quoted for its blank, and the emptied Short Title with its file name. Neither drop moves the file.
-# Typed into Short Title, the entry is offered in a drop-down, and Down and Return choose it.
+# Typed into Short Title, the entry is offered in a drop-down, and Down and Return choose it. The
+# entry dropped on slot 2, which holds an entry, is added at its place.
 # Usage: drops.sh <vantrel executable> <source dir> <dragsource executable>
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 3 ] || fail "usage: $0 <vantrel executable> <source dir> <dragsource executable>"
@@ -106,3 +107,15 @@ e2e_wait_for "$E2E_WAIT" "the list file to gain the chosen entry" \
     e2e_file_is "$E2E_LIST" "Marker Maker,/usr/bin/touch \"$marker\"" "make marker,\"$tool\"" \
     "Marker Maker,/usr/bin/touch \"$marker\""
 pass "chosen from the drop-down and added"
+
+check "the desktop entry dropped on slot 2, which holds an entry, is added at slot 2's place"
+start_source "$entry"
+drag_to $(($(e2e_px 1560) + $(e2e_px 1215) / 2)) $((E2E_MENU_H + $(e2e_px 120) + $(e2e_px 495) / 2))
+[ "$E2E_DRAG_ENDED" = "drag ended: copy" ] || fail "the source says \"$E2E_DRAG_ENDED\""
+stop_source
+e2e_click_add_it
+e2e_wait_for "$E2E_WAIT" "the list file to gain the entry in second place" \
+    e2e_file_is "$E2E_LIST" "Marker Maker,/usr/bin/touch \"$marker\"" \
+    "Marker Maker,/usr/bin/touch \"$marker\"" "make marker,\"$tool\"" \
+    "Marker Maker,/usr/bin/touch \"$marker\""
+pass "added as the second entry, the others one slot on"

@@ -14,16 +14,11 @@ screen_h=600
 e2e_wait_for "$E2E_WAIT" "the window's frame extents" e2e_frame_extents
 [ "$E2E_FRAME_T" -gt 0 ] || fail "openbox gave the window no title bar: extents $E2E_FRAME_L $E2E_FRAME_R $E2E_FRAME_T $E2E_FRAME_B"
 echo "frame: left $E2E_FRAME_L, right $E2E_FRAME_R, top $E2E_FRAME_T, bottom $E2E_FRAME_B"
-# The window's place on the screen as xwininfo tells it: xdotool adds the window's place inside
-# the frame once more.
+# The window's place on the screen as xwininfo tells it.
 e2e_geometry()
 {
-    local info
-    info=$(xwininfo -id "$E2E_WIN")
-    E2E_X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
-    E2E_Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
-    E2E_W=$(sed -n 's/^ *Width: *//p' <<<"$info")
-    E2E_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    e2e_place "$E2E_WIN"
+    E2E_X=$E2E_PLACE_X E2E_Y=$E2E_PLACE_Y E2E_W=$E2E_PLACE_W E2E_H=$E2E_PLACE_H
 }
 frame_bottom() { echo $((E2E_Y + E2E_H + E2E_FRAME_B)); }
 # drag_by DX DY: moves the window as a user does, dragging the title bar the window manager draws.

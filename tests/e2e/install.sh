@@ -2,7 +2,8 @@
 # The install into a temporary HOME: the program in ~/.local/opt/vantrel, the desktop entry (valid,
 # naming the installed program and the window's class), the icons, the link in ~/.local/bin; the
 # program started through the link runs from the program folder and creates its list there; a
-# second install leaves the list as it was; scripts/uninstall removes everything but the list. A
+# second install leaves the list as it was; scripts/uninstall removes everything but the list and
+# the lock file the program made beside it (it holds no data, and a window may be holding it). A
 # program folder with a blank in its name gets a valid entry too.
 # Usage: install.sh <build dir> <source dir> <vantrel executable>
 source "$(dirname "$0")/lib.sh"
@@ -89,8 +90,9 @@ pass "still one entry"
 check "scripts/uninstall removes everything the install put there but the list"
 (unset VANTREL_PREFIX; bash "$E2E_SOURCE/scripts/uninstall" >"$E2E_TMP/uninstall.log" 2>&1) \
     || fail "scripts/uninstall failed: $(cat "$E2E_TMP/uninstall.log")"
-left=$(find "$HOME/.local" \( -type f -o -type l \) -print)
-[ "$left" = "$prefix/vantrel.ini" ] || fail "left: $left"
+kept="$prefix/.vantrel.lock $prefix/vantrel.ini "
+left=$(find "$HOME/.local" \( -type f -o -type l \) -print | sort | tr '\n' ' ')
+[ "$left" = "$kept" ] || fail "left: $left"
 e2e_file_is "$prefix/vantrel.ini" "Notes,/usr/bin/true" || fail "the list changed"
 pass "only $left"
 
@@ -101,6 +103,6 @@ desktop-file-validate "$apps/vantrel.desktop" || fail "desktop-file-validate"
 [ "$(entry_value Exec)" = "\"$blank/vantrel\"" ] || fail "Exec=$(entry_value Exec)"
 VANTREL_PREFIX=$blank bash "$E2E_SOURCE/scripts/uninstall" >"$E2E_TMP/uninstall.log" 2>&1 \
     || fail "scripts/uninstall failed: $(cat "$E2E_TMP/uninstall.log")"
-left=$(find "$HOME/.local" "$HOME/My Programs" \( -type f -o -type l \) -print)
-[ "$left" = "$prefix/vantrel.ini" ] || fail "left: $left"
+left=$(find "$HOME/.local" "$HOME/My Programs" \( -type f -o -type l \) -print | sort | tr '\n' ' ')
+[ "$left" = "$kept" ] || fail "left: $left"
 pass "Exec=\"$blank/vantrel\", removed again"

@@ -419,6 +419,19 @@ e2e_geometry()
     done < <(xdotool getwindowgeometry --shell "${1:-$E2E_WIN}")
 }
 
+# e2e_place WINDOW: E2E_PLACE_X, _Y, _W, _H, where a window's own area lies on the screen, as
+# xwininfo tells it: under a window manager, xdotool adds a framed window's place in its frame once
+# more.
+e2e_place()
+{
+    local info
+    info=$(xwininfo -id "$1")
+    E2E_PLACE_X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    E2E_PLACE_Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    E2E_PLACE_W=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    E2E_PLACE_H=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
 e2e_title() { xdotool getwindowname "${1:-$E2E_WIN}"; }
 
 # e2e_px TWIPS: pixels at the layout's scale, rounded the way the program rounds them.

@@ -132,3 +132,49 @@ wl_start_sway()
     e2e_wait_for "$E2E_WAIT" "sway's Wayland socket" wl_socket_named
     wl_wait_socket "$WL_SOCKET"
 }
+
+# wl_start_weston SOCKET: headless weston on that socket, 1024 by 768, with no panel, a plain
+# background and no animations, so that everything on the screen but the background is the
+# program's and a screenshot shows its pixels as drawn (--debug lets weston take screenshots).
+wl_start_weston()
+{
+    wl_as sh -c 'cat >"$0"' "$E2E_TMP/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff204060
+animation=none
+startup-animation=none
+focus-animation=none
+INI
+    wl_background "$E2E_TMP/compositor.log" weston --config="$E2E_TMP/weston.ini" \
+        --backend=headless-backend.so --use-pixman --debug --socket="$1" --width=1024 --height=768
+    WL_COMPOSITOR_PID=$WL_LAST_PID
+    wl_wait_socket "$1"
+}
+
+# wl_screenshot NAME: a screenshot of weston's whole output as NAME.png (weston-screenshooter
+# names its file after the second, so each one is taken in a folder of its own).
+wl_screenshot()
+{
+    local folder=$E2E_TMP/shot-$1
+    wl_as mkdir "$folder"
+    (cd "$folder" && wl_as weston-screenshooter >/dev/null 2>&1) || return 1
+    local taken=("$folder"/*.png)
+    [ -f "${taken[0]}" ] && mv "${taken[0]}" "$E2E_TMP/$1.png"
+}
+
+# wl_wait_window_shot IMAGEDIFF: waits until a screenshot of weston's output shows a window.
+wl_wait_window_shot()
+{
+    local shots=0
+    wl_window_shown()
+    {
+        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended: $(cat "$E2E_TMP/vantrel.out")"
+        shots=$((shots + 1))
+        wl_screenshot "wait-$shots" || return 1
+        [[ $("$1" "$E2E_TMP/wait-$shots.png" "$E2E_TMP/wait-$shots.png") == "window "[0-9]* ]]
+    }
+    e2e_wait_for "$E2E_WAIT" "the window on the screen" wl_window_shown "$1"
+}

@@ -7,9 +7,12 @@
 #include <QList>
 #include <QLocale>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -39,11 +42,15 @@ struct FakeDialogs : Dialogs
     // Run while the next box is open, once, as the event loop of a modal box runs what comes
     // meanwhile.
     std::function<void()> whileShown;
+    int open = 0; // boxes open now
+    int mostOpen = 0; // the most boxes that were open at once
     Answer show(const QString &text, Buttons buttons, const QString &title) override
     {
         shown.append({ text, buttons, title, beeps ? *beeps : -1 });
+        mostOpen = std::max(mostOpen, ++open);
         if (const std::function<void()> meanwhile = std::exchange(whileShown, nullptr))
             meanwhile();
+        --open;
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
@@ -154,21 +161,49 @@ struct FakeFileWatcher : FileWatcher
 
 struct FakeApplications : Applications
 {
-    QList<DesktopApp> apps; // what installed() gives, in this order
-    QList<QLocale> askedIn; // the locale of every call of installed()
-    QMap<QString, DesktopApp> files; // what entryAt() finds, by path
-    QList<DesktopApp> installed(const QLocale &locale) override
+    // What installed() gives; set while no reading runs.
+    QList<DesktopApp> apps;
+    QStringList folders;
+    std::atomic<int> reads { 0 }; // calls of installed(), counted as they begin
+    QList<IconRequest> askedFor; // what each call asked of the icons
+    // Run inside installed() on the reading's thread before it returns, e.g. to hold it up.
+    std::function<void()> whileReading;
+    QMap<QString, DesktopApp> files; // what entryAt() finds, by path; any other path is refused
+    QStringList watched; // the folders of the last watch(); empty when it ended
+    std::function<void()> changed;
+
+    InstalledApps installed(const IconRequest &icons) override
     {
-        askedIn.append(locale);
-        return apps;
+        ++reads;
+        if (whileReading)
+            whileReading();
+        QMutexLocker locker(&m_mutex);
+        askedFor.append(icons);
+        return { apps, folders };
     }
-    std::optional<DesktopApp> entryAt(const QString &path, const QLocale &) override
+    std::optional<DesktopApp> entryAt(const QString &path, QString *why) override
     {
         const auto found = files.constFind(path);
-        if (found == files.cend())
+        if (found == files.cend()) {
+            *why = QStringLiteral("refused by the test");
             return std::nullopt;
+        }
         return *found;
     }
+    void watch(const QStringList &folders, std::function<void()> onChange) override
+    {
+        watched = folders;
+        changed = std::move(onChange);
+    }
+    /// What the real watch does once a change to the folders has settled.
+    void fire() const
+    {
+        if (changed)
+            changed();
+    }
+
+private:
+    QMutex m_mutex;
 };
 
 struct FakeServices

@@ -2,21 +2,26 @@
 // reaches the folder, hands its request (come forward, or launch a slot, with its activation id)
 // to the first and ends; other folders are claimed beside it; a claim ends with its holder,
 // however it ends; a holder that does not answer is told as such; another user can neither
-// hold a user's list nor ask anything of it; a request that is not well formed does nothing.
-// Every case runs under the user's runtime folder and, where the program has none, under the
-// abstract name. A later start's claim runs on a thread of its own, as it would in a process of
-// its own, while this thread's event loop lets the holder answer.
+// hold a user's list nor ask anything of it, nor shut it, jam it or keep it busy; a request that
+// is not well formed does nothing, and one that never ends is dropped. Every case runs under the
+// user's runtime folder and, where the program has none, under the abstract name. A later
+// start's claim runs on a thread of its own, as it would in a process of its own, while this
+// thread's event loop lets the holder answer.
 
 #include "fakeservices.h"
 #include "form1.h"
 #include "qtsingleinstance.h"
+#include "shortcutlistbox.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -56,14 +61,26 @@ private slots:
     void stoppedHolderIsToldAsNoAnswer();
     void holderWithoutHandlerDoesNotAnswer_data();
     void holderWithoutHandlerDoesNotAnswer();
-    void anotherUsersSquat_data();
-    void anotherUsersSquat();
+    void anotherUsersName_data();
+    void anotherUsersName();
+    void floodByAnotherUser_data();
+    void floodByAnotherUser();
+    void connectionsThatSayNothing_data();
+    void connectionsThatSayNothing();
+    void pathInTheWay_data();
+    void pathInTheWay();
+    void lockInAReadOnlyFolder_data();
+    void lockInAReadOnlyFolder();
+    void runtimeFolderOfTheUser_data();
+    void runtimeFolderOfTheUser();
     void anotherUsersRequestIsRefused_data();
     void anotherUsersRequestIsRefused();
     void malformedRequestIsDropped_data();
     void malformedRequestIsDropped();
     void comeForwardActivatesWindow();
     void launchRequestRunsTheSlotsClick();
+    void requestsWhileABoxIsOpen_data();
+    void requestsWhileABoxIsOpen();
 };
 
 namespace {
@@ -134,6 +151,23 @@ struct CountingHolder
     int taken = 0;
 };
 
+// A list of a folder of its own and its first start, in this process, counting the requests it
+// takes; under a runtime folder of the user's own or none.
+struct HeldList
+{
+    explicit HeldList(bool runtime)
+        : where(runtime)
+        , folder(folderAt(program.path()))
+        , first(where.path())
+    {
+    }
+    SingleInstance::Claim claim() { return first.instance.claim(folder, {}); }
+    Runtime where;
+    QTemporaryDir program;
+    ProgramFolder folder;
+    CountingHolder first;
+};
+
 // Where a holder of \a folder's list listens; a \a length of 0 when the runtime folder's path is
 // too long for a socket address.
 sockaddr_un addressOf(const ProgramFolder &folder, const QByteArray &runtime, socklen_t *length)
@@ -168,16 +202,17 @@ std::unique_ptr<QProcess> holderProcess(const QString &folder, const QByteArray 
     return holder;
 }
 
-// What a child that became the user nobody did, told over a pipe: 'b' bound and listening,
-// 'c' connected and sent, 'a' got an answer, 'r' refused at connect. A listening child then
-// waits to be killed.
+// What a child that became the user nobody did, told over a pipe: 'b' bound (and listening,
+// when asked), 'c' connected and sent, 'a' got an answer, 'r' refused at connect. A child that
+// bound then waits to be killed.
 struct Stranger
 {
     pid_t pid = -1;
     char did = 0;
 };
 
-Stranger asNobody(const sockaddr_un &address, socklen_t length, const QByteArray &send)
+Stranger asNobody(
+    const sockaddr_un &address, socklen_t length, const QByteArray &send, bool listens = true)
 {
     int ends[2];
     if (::pipe(ends) != 0)
@@ -192,7 +227,7 @@ Stranger asNobody(const sockaddr_un &address, socklen_t length, const QByteArray
         const auto *where = reinterpret_cast<const sockaddr *>(&address);
         char did = 'r';
         if (send.isEmpty()) {
-            if (::bind(fd, where, length) != 0 || ::listen(fd, 5) != 0)
+            if (::bind(fd, where, length) != 0 || (listens && ::listen(fd, 5) != 0))
                 ::_exit(3);
             did = 'b';
         } else if (::connect(fd, where, length) == 0) {
@@ -223,6 +258,55 @@ void end(const Stranger &stranger)
         return;
     ::kill(stranger.pid, SIGKILL);
     ::waitpid(stranger.pid, nullptr, 0);
+}
+
+// Processes of the user nobody that connect to \a address and close again, as fast as they can,
+// until they are killed.
+std::vector<pid_t> floodAsNobody(const sockaddr_un &address, socklen_t length, int processes)
+{
+    std::vector<pid_t> flooders;
+    for (int i = 0; i < processes; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setresgid(kNobody, kNobody, kNobody) != 0
+                || ::setresuid(kNobody, kNobody, kNobody) != 0)
+                ::_exit(2);
+            for (;;) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length);
+                ::close(fd);
+            }
+        }
+        if (child > 0)
+            flooders.push_back(child);
+    }
+    return flooders;
+}
+
+// A connection of this user's to the holder at \a address that sends \a sent and then nothing;
+// -1 when it cannot connect. While the holder's queue is full, this thread's events let it take
+// what waits there.
+int idleConnection(const sockaddr_un &address, socklen_t length, const QByteArray &sent)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    QElapsedTimer waiting;
+    waiting.start();
+    while (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
+        if (errno != EAGAIN || waiting.elapsed() > 5000) {
+            ::close(fd);
+            return -1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ::send(fd, sent.constData(), size_t(sent.size()), MSG_NOSIGNAL);
+    return fd;
+}
+
+// Whether the other end has closed \a fd (it reads the end of the stream).
+bool closedByHolder(int fd)
+{
+    char byte = 0;
+    return ::read(fd, &byte, 1) == 0;
 }
 
 QStringList entriesOf(const QString &folder)
@@ -276,12 +360,20 @@ void TestSingleInstance::laterStartHandsOverItsRequest()
     QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
     QCOMPARE(taken.size(), size_t(2));
     QCOMPARE(taken.back(), InstanceRequest());
-    // Nothing is left in the program folder; the runtime folder holds the lock and the socket.
-    QCOMPARE(entriesOf(program.path()), QStringList());
+    // The program folder holds the lock file, which says where the window listens; the runtime
+    // folder, when there is one, the socket.
+    QCOMPARE(entriesOf(program.path()),
+        QStringList { QString::fromLatin1(QtSingleInstance::kLockFileName) });
     if (runtime) {
         const QString key = QString::fromLatin1(QtSingleInstance::keyOf(folder));
-        QCOMPARE(entriesOf(where.folder.path()),
-            QStringList({ key + u".lock"_s, key + u".socket"_s }));
+        QCOMPARE(entriesOf(where.folder.path()), QStringList { key + u".socket"_s });
+        // Nobody listens under the abstract name, which any user could reach.
+        socklen_t length = 0;
+        const sockaddr_un abstract = addressOf(folder, {}, &length);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&abstract), length), -1);
+        QCOMPARE(errno, ECONNREFUSED);
+        ::close(fd);
     }
 }
 
@@ -364,7 +456,7 @@ void TestSingleInstance::runtimeFolderDeeperThanASocketAddress()
     QCOMPARE(laterStart(folder, runtime), SingleInstance::Claim::Answered);
     QCOMPARE(first.taken, 1);
     const QString key = QString::fromLatin1(QtSingleInstance::keyOf(folder));
-    QCOMPARE(entriesOf(deep), QStringList({ key + u".lock"_s, key + u".socket"_s }));
+    QCOMPARE(entriesOf(deep), QStringList { key + u".socket"_s });
 }
 
 void TestSingleInstance::otherFolderClaimedBeside_data()
@@ -406,8 +498,14 @@ void TestSingleInstance::claimEndsWithHolder()
         holder->kill();
         QVERIFY(holder->waitForFinished(5000));
     } else {
-        QtSingleInstance first(where.path());
-        QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+        {
+            QtSingleInstance first(where.path());
+            QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+        }
+        // Once no window listens, the lock file names no place to ask.
+        QCOMPARE(QFileInfo(program.filePath(QString::fromLatin1(QtSingleInstance::kLockFileName)))
+                     .size(),
+            0);
     }
     CountingHolder next(where.path());
     QCOMPARE(next.instance.claim(folder, {}), SingleInstance::Claim::Holding);
@@ -494,36 +592,259 @@ void TestSingleInstance::holderWithoutHandlerDoesNotAnswer()
     QCOMPARE(taken, std::vector<InstanceRequest>({ InstanceRequest { 3, {} } }));
 }
 
-void TestSingleInstance::anotherUsersSquat_data()
+// Another user's process on the abstract name, bound or listening, can neither shut the owner
+// out nor make two windows of one list: every start takes the lock in the program folder, and
+// finds the window where the lock file says it listens, whatever the start's own runtime folder.
+void TestSingleInstance::anotherUsersName_data()
 {
-    QTest::addColumn<bool>("runtime");
-    QTest::addColumn<int>("later"); // what the owner's later start gets
-    // Under the runtime folder the name another user took is not the list's: one window.
-    QTest::newRow("runtime folder") << true << int(SingleInstance::Claim::Answered);
-    // Under the abstract name the squat cannot keep the owner's window shut.
-    QTest::newRow("abstract name") << false << int(SingleInstance::Claim::Holding);
+    QTest::addColumn<bool>("firstRuntime"); // the first start has a runtime folder
+    QTest::addColumn<bool>("laterRuntime");
+    QTest::addColumn<bool>("listens"); // the stranger listens on the name, or only binds it
+    for (const bool listens : { false, true }) {
+        const char *how = listens ? "listening" : "bound";
+        QTest::addRow("%s, both with a runtime folder", how) << true << true << listens;
+        QTest::addRow("%s, neither with one", how) << false << false << listens;
+        QTest::addRow("%s, the first with one", how) << true << false << listens;
+        QTest::addRow("%s, the later with one", how) << false << true << listens;
+    }
 }
 
-void TestSingleInstance::anotherUsersSquat()
+void TestSingleInstance::anotherUsersName()
 {
-    QFETCH(bool, runtime);
-    QFETCH(int, later);
+    QFETCH(bool, firstRuntime);
+    QFETCH(bool, laterRuntime);
+    QFETCH(bool, listens);
     if (::geteuid() != 0)
         QSKIP("needs root to run a process as another user");
-    Runtime where(runtime);
+    Runtime where(true);
     QTemporaryDir program;
     const ProgramFolder folder = folderAt(program.path());
     socklen_t length = 0;
     const sockaddr_un abstract = addressOf(folder, {}, &length);
     QVERIFY(length > 0);
-    const Stranger squatter = asNobody(abstract, length, {});
-    CountingHolder first(where.path());
+    const Stranger squatter = asNobody(abstract, length, {}, listens);
+    CountingHolder first(firstRuntime ? where.path() : QByteArray());
     const SingleInstance::Claim claimed = first.instance.claim(folder, {});
-    const SingleInstance::Claim laterClaim = laterStart(folder, where.path());
+    const SingleInstance::Claim later
+        = laterStart(folder, laterRuntime ? where.path() : QByteArray());
+    const SingleInstance::Claim again
+        = laterStart(folder, laterRuntime ? where.path() : QByteArray(), { 4, {} });
     end(squatter);
     QCOMPARE(squatter.did, 'b');
     QCOMPARE(claimed, SingleInstance::Claim::Holding);
+    QCOMPARE(later, SingleInstance::Claim::Answered);
+    QCOMPARE(again, SingleInstance::Claim::Answered);
+    QCOMPARE(first.taken, 2);
+}
+
+// Processes of another user that connect and close again without a pause keep the window
+// neither from its other events nor from hearing its own user's starts.
+void TestSingleInstance::floodByAnotherUser_data()
+{
+    QTest::addColumn<bool>("runtime");
+    addModeRows("eight flooders", [](QTestData &) {});
+}
+
+void TestSingleInstance::floodByAnotherUser()
+{
+    QFETCH(bool, runtime);
+    if (::geteuid() != 0)
+        QSKIP("needs root to run a process as another user");
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
+    socklen_t length = 0;
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
+    QVERIFY(length > 0);
+
+    const std::vector<pid_t> flooders = floodAsNobody(address, length, 8);
+    bool ticked = false;
+    QObject window;
+    QTimer::singleShot(100, &window, [&ticked] { ticked = true; });
+    QElapsedTimer flooding;
+    flooding.start();
+    while (flooding.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const SingleInstance::Claim later = laterStart(held.folder, held.where.path(), { 5, {} });
+    for (const pid_t flooder : flooders) {
+        ::kill(flooder, SIGKILL);
+        ::waitpid(flooder, nullptr, 0);
+    }
+    QCOMPARE(int(flooders.size()), 8);
+    QVERIFY2(ticked, "a timer of the window did not fire while the flood went on");
+    QCOMPARE(later, SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
+}
+
+// Connections of the user's own that send half a line or nothing and stay open, however many,
+// never keep a later start from being heard, and each is dropped once it has said nothing whole
+// for two seconds.
+void TestSingleInstance::connectionsThatSayNothing_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("stopped"); // a process of its own, stopped after it sent
+    const auto rows = [](const char *name, int count, const QByteArray &sent, bool stopped) {
+        addModeRows(name, [&](QTestData &row) { row << count << sent << stopped; });
+    };
+    rows("sixteen half lines", 16, "launch", false);
+    rows("two hundred that send nothing", 200, {}, false);
+    rows("a stopped start", 1, "launch 1", true);
+}
+
+void TestSingleInstance::connectionsThatSayNothing()
+{
+    QFETCH(bool, runtime);
+    QFETCH(int, count);
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, stopped);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
+    socklen_t length = 0;
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
+    QVERIFY(length > 0);
+
+    std::vector<int> idle;
+    for (int i = 0; i < count; ++i) {
+        const int fd = idleConnection(address, length, sent);
+        QVERIFY(fd >= 0);
+        idle.push_back(fd);
+    }
+    // The connection also held by a process that stops, as a start stopped halfway would.
+    const pid_t child = stopped ? ::fork() : -1;
+    if (child == 0) {
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+
+    const SingleInstance::Claim later = laterStart(held.folder, held.where.path(), { 2, {} });
+    // However many wait, only so many are held open: the oldest make room for the newest.
+    const auto closedCount
+        = [&idle] { return int(std::count_if(idle.begin(), idle.end(), closedByHolder)); };
+    const int closedAtOnce = closedCount();
+    QCOMPARE(later, SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
+    QVERIFY2(count <= 64 || closedAtOnce >= count - 64,
+        qPrintable(u"%1 of %2 closed"_s.arg(closedAtOnce).arg(count)));
+    // And all of them, once their two seconds are over.
+    QTRY_COMPARE_WITH_TIMEOUT(closedCount(), count, 5000);
+    for (const int fd : idle)
+        ::close(fd);
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    QCOMPARE(held.first.taken, 1);
+}
+
+// A folder where the socket's path should be, which the holder cannot remove: it listens under
+// the abstract name instead, where every later start finds it.
+void TestSingleInstance::pathInTheWay_data()
+{
+    QTest::addColumn<bool>("laterRuntime");
+    QTest::newRow("a later start with the runtime folder") << true;
+    QTest::newRow("a later start without one") << false;
+}
+
+void TestSingleInstance::pathInTheWay()
+{
+    QFETCH(bool, laterRuntime);
+    HeldList held(true);
+    QVERIFY(QDir(held.where.folder.path())
+                .mkdir(QString::fromLatin1(QtSingleInstance::keyOf(held.folder)) + u".socket"_s));
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
+    QCOMPARE(laterStart(held.folder, laterRuntime ? held.where.path() : QByteArray()),
+        SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
+}
+
+// In a program folder that takes no writes, a lock file that is there is locked all the same
+// (opened for reading), and later starts find the window where they would listen themselves.
+// Without one, there is no lock to be had and each start runs alone: in such a folder no window
+// can save the list over another's.
+void TestSingleInstance::lockInAReadOnlyFolder_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<bool>("lockFileThere");
+    QTest::addColumn<int>("later");
+    addModeRows("lock file there",
+        [](QTestData &row) { row << true << int(SingleInstance::Claim::Answered); });
+    addModeRows("no lock file",
+        [](QTestData &row) { row << false << int(SingleInstance::Claim::Holding); });
+}
+
+void TestSingleInstance::lockInAReadOnlyFolder()
+{
+    QFETCH(bool, runtime);
+    QFETCH(bool, lockFileThere);
+    QFETCH(int, later);
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount the folder read-only");
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const QString lockPath = program.filePath(QString::fromLatin1(QtSingleInstance::kLockFileName));
+    if (lockFileThere) {
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
+    const QByteArray path = QFile::encodeName(program.path());
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0
+        || ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)
+            != 0)
+        QSKIP("no read-only bind mount to be had here");
+    const ProgramFolder folder = folderAt(program.path());
+    SingleInstance::Claim firstClaim;
+    SingleInstance::Claim laterClaim;
+    {
+        CountingHolder first(where.path());
+        firstClaim = first.instance.claim(folder, {});
+        laterClaim = laterStart(folder, where.path());
+    }
+    ::umount2(path.constData(), MNT_DETACH);
+    QCOMPARE(firstClaim, SingleInstance::Claim::Holding);
     QCOMPARE(int(laterClaim), later);
+    QCOMPARE(QFileInfo::exists(lockPath), lockFileThere);
+}
+
+// The runtime folder a start uses: $XDG_RUNTIME_DIR, else the user's own under /run/user, each
+// only when it is a folder of this user's that nobody else may enter.
+void TestSingleInstance::runtimeFolderOfTheUser_data()
+{
+    QTest::addColumn<QString>("variable"); // @: the temporary folder
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("the variable's") << u"@/private"_s << u"@/user"_s << u"@/private"_s;
+    QTest::newRow("no variable: the user's") << QString() << u"@/user"_s << u"@/user"_s;
+    QTest::newRow("open to others: the user's") << u"@/open"_s << u"@/user"_s << u"@/user"_s;
+    QTest::newRow("relative: the user's") << u"private"_s << u"@/user"_s << u"@/user"_s;
+    QTest::newRow("missing: the user's") << u"@/gone"_s << u"@/user"_s << u"@/user"_s;
+    QTest::newRow("another user's: the user's") << u"@/nobodys"_s << u"@/user"_s << u"@/user"_s;
+    QTest::newRow("neither") << QString() << u"@/open"_s << QString();
+}
+
+void TestSingleInstance::runtimeFolderOfTheUser()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, fallback);
+    QFETCH(QString, used);
+    if (variable.contains(u"nobodys") && ::geteuid() != 0)
+        QSKIP("needs root to give a folder to another user");
+    QTemporaryDir root;
+    for (const auto &[name, mode] : { std::pair { "private", 0700 }, { "user", 0700 },
+             { "open", 0755 }, { "nobodys", 0700 } }) {
+        const QByteArray path = QFile::encodeName(root.filePath(QLatin1String(name)));
+        QCOMPARE(::mkdir(path.constData(), mode_t(mode)), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    }
+    if (::geteuid() == 0)
+        QCOMPARE(
+            ::chown(QFile::encodeName(root.filePath(u"nobodys"_s)).constData(), kNobody, kNobody),
+            0);
+    for (QString *path : { &variable, &fallback, &used })
+        path->replace(u'@', root.path());
+    QCOMPARE(QtSingleInstance::userRuntimeFolder(
+                 QFile::encodeName(variable), QFile::encodeName(fallback)),
+        QFile::encodeName(used));
 }
 
 void TestSingleInstance::anotherUsersRequestIsRefused_data()
@@ -544,14 +865,11 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
     QFETCH(char, did);
     if (::geteuid() != 0)
         QSKIP("needs root to run a process as another user");
-    Runtime where(runtime);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
-    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
     QVERIFY(length > 0);
     const Stranger stranger
         = whileHandlingEvents([&] { return asNobody(address, length, request); });
@@ -559,11 +877,11 @@ void TestSingleInstance::anotherUsersRequestIsRefused()
     ::waitpid(stranger.pid, &status, 0);
     QCOMPARE(stranger.did, did);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(first.taken, 0);
+    QCOMPARE(held.first.taken, 0);
 
     // The user's own later start is still heard.
-    QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(laterStart(held.folder, held.where.path()), SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
 }
 
 void TestSingleInstance::malformedRequestIsDropped_data()
@@ -597,14 +915,11 @@ void TestSingleInstance::malformedRequestIsDropped()
 {
     QFETCH(bool, runtime);
     QFETCH(QByteArray, sent);
-    Runtime where(runtime);
-    QTemporaryDir program;
-    const ProgramFolder folder = folderAt(program.path());
-    CountingHolder first(where.path());
-    QCOMPARE(first.instance.claim(folder, {}), SingleInstance::Claim::Holding);
+    HeldList held(runtime);
+    QCOMPARE(held.claim(), SingleInstance::Claim::Holding);
 
     socklen_t length = 0;
-    const sockaddr_un address = addressOf(folder, where.path(), &length);
+    const sockaddr_un address = addressOf(held.folder, held.where.path(), &length);
     QVERIFY(length > 0);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     QCOMPARE(::connect(fd, reinterpret_cast<const sockaddr *>(&address), length), 0);
@@ -636,9 +951,9 @@ void TestSingleInstance::malformedRequestIsDropped()
         5000);
     ::close(fd);
     QCOMPARE(answer, QByteArray());
-    QCOMPARE(first.taken, 0);
-    QCOMPARE(laterStart(folder, where.path(), { 2, {} }), SingleInstance::Claim::Answered);
-    QCOMPARE(first.taken, 1);
+    QCOMPARE(held.first.taken, 0);
+    QCOMPARE(laterStart(held.folder, held.where.path(), { 2, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(held.first.taken, 1);
 }
 
 // Wired as the program wires it: the request brings the window to the front and activates it.
@@ -695,6 +1010,92 @@ void TestSingleInstance::launchRequestRunsTheSlotsClick()
     QCOMPARE(laterStart(folder, where.path(), { 5, {} }), SingleInstance::Claim::Answered);
     QTRY_COMPARE(fakes.beeper.beeps, beepsAtStart + 1);
     QCOMPARE(fakes.launcher.started, QStringList { u"/usr/bin/two --flag"_s });
+}
+
+void TestSingleInstance::requestsWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QString>("open"); // what opens the first box: help, slot 1 or a delete
+    QTest::addColumn<bool>("startsFail");
+    QTest::addColumn<QList<int>>("asked"); // the slots later starts ask for while it is open
+    QTest::addColumn<QStringList>("boxes"); // each box's title, or its text for a "Vantrel" one
+    const auto cannotStart = [](const char *program) {
+        return u"Cannot start \"\u2068/usr/bin/%1\u2069\": refused by the test."_s.arg(
+            QLatin1String(program));
+    };
+    QTest::newRow("twenty failing requests under Help")
+        << u"help"_s << true << QList<int>(20, 1)
+        << QStringList { u"BASIC HELP:"_s, cannotStart("one") };
+    QTest::newRow("different failures, in the order asked")
+        << u"help"_s << true << QList<int> { 1, 2, 1, 3, 2 }
+        << QStringList { u"BASIC HELP:"_s, cannotStart("one"), cannotStart("two"),
+               cannotStart("three") };
+    QTest::newRow("the failure on the screen is not told again")
+        << u"slot 1"_s << true << QList<int> { 1, 1, 1, 2 }
+        << QStringList { cannotStart("one"), cannotStart("two") };
+    QTest::newRow("a start that works is not held back")
+        << u"help"_s << false << QList<int> { 2, 3 } << QStringList { u"BASIC HELP:"_s };
+    QTest::newRow("under a question") << u"delete"_s << true << QList<int> { 1 }
+                                      << QStringList { u"DELETE THE ITEM?"_s, cannotStart("one") };
+}
+
+// A box runs the event loop while it is open, which takes another start's request at once: the
+// slot asked for starts then. What the request has to tell waits until the box has closed, and
+// then shows, one box at a time, in order, the same failure once.
+void TestSingleInstance::requestsWhileABoxIsOpen()
+{
+    QFETCH(QString, open);
+    QFETCH(bool, startsFail);
+    QFETCH(QList<int>, asked);
+    QFETCH(QStringList, boxes);
+    Runtime where(true);
+    QTemporaryDir program;
+    QFile list(program.filePath(u"vantrel.ini"_s));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("One,/usr/bin/one\r\nTwo,/usr/bin/two\r\nThree,/usr/bin/three\r\n");
+    list.close();
+    FakeServices fakes;
+    fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
+    fakes.launcher.startSucceeds = !startsFail;
+    Form1 form(fakes.services(program.path()));
+    QtSingleInstance first(where.path());
+    const ProgramFolder folder = folderAt(program.path());
+    QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
+    first.onRequest([&form](const InstanceRequest &request) { form.takeRequest(request); });
+    QVERIFY(form.Form1Load());
+    const QStringList commands { u"/usr/bin/one"_s, u"/usr/bin/two"_s, u"/usr/bin/three"_s };
+    QStringList started = open == u"slot 1" ? QStringList { commands.first() } : QStringList();
+    for (const int slot : asked)
+        started << commands.at(slot - 1);
+
+    QStringList startedWhileOpen;
+    fakes.dialogs.whileShown = [&] {
+        for (const int slot : asked)
+            QCOMPARE(
+                laterStart(folder, where.path(), { slot, {} }), SingleInstance::Claim::Answered);
+        startedWhileOpen = fakes.launcher.started;
+    };
+    if (open == u"help") {
+        form.BasicClick();
+    } else if (open == u"slot 1") {
+        form.LaunchSlotClick(1);
+    } else {
+        form.findChild<ShortcutListBox *>(u"ListShortcuts"_s)->setSelectedIndex(2);
+        form.Command14Click();
+    }
+
+    const auto shownBoxes = [&fakes] {
+        QStringList described;
+        for (const ShownBox &box : std::as_const(fakes.dialogs.shown))
+            described << (box.title == u"Vantrel" ? box.text : box.title);
+        return described;
+    };
+    QTRY_COMPARE(shownBoxes(), boxes);
+    QTest::qWait(20); // and no more come
+    QCOMPARE(shownBoxes(), boxes);
+    QCOMPARE(startedWhileOpen, started);
+    QCOMPARE(fakes.dialogs.mostOpen, 1);
+    if (open == u"delete") // answered No: nothing deleted
+        QCOMPARE(form.findChild<ShortcutListBox *>(u"ListShortcuts"_s)->count(), 3);
 }
 
 QTEST_MAIN(TestSingleInstance)

@@ -2,6 +2,8 @@
 
 // File helpers the store tests share: they read and write real files in a test's folder.
 
+#include "shortcutstore.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,25 @@ public:
     QByteArray listBytes() const { return readBytes(listFile()); }
     /// Everything in the folder, hidden files included.
     QStringList files() const { return folderEntries(path()); }
+};
+
+/// A program folder of its own with a store on it, for one test.
+struct StoreRig
+{
+    StoreFolder folder;
+    ShortcutStore store { folder.path() };
+
+    /// Makes the list file hold \a bytes, then has the store read it, keeping \a keep lines.
+    /// The read's result; its error says so when the list file cannot be written.
+    LoadResult load(const QByteArray &bytes, qsizetype keep = kAllLines)
+    {
+        if (!folder.writeList(bytes)) {
+            LoadResult failed;
+            failed.error = QStringLiteral("cannot write ") + folder.listFile();
+            return failed;
+        }
+        return store.LoadShortcutList(keep);
+    }
 };
 
 } // namespace vantrel::test

@@ -121,22 +121,19 @@ void TestStoreEncoding::roundTrip()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(bytes));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-
-    const LoadResult loaded = store.LoadShortcutList();
+    StoreRig rig;
+    const LoadResult loaded = rig.load(bytes);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
     QCOMPARE(loaded.lines, lines);
 
-    const StoreResult saved = store.SaveShortcutList(loaded.lines);
+    const StoreResult saved = rig.store.SaveShortcutList(loaded.lines);
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(readBytes(listFile), bytes);
 
     // Written anew from nothing, the entries still give the same bytes.
     QVERIFY(QFile::remove(listFile));
-    const StoreResult rewritten = store.SaveShortcutList(loaded.lines);
+    const StoreResult rewritten = rig.store.SaveShortcutList(loaded.lines);
     QVERIFY2(rewritten.ok(), qPrintable(rewritten.error));
     QCOMPARE(readBytes(listFile), bytes);
 }
@@ -177,22 +174,20 @@ void TestStoreEncoding::savedEditKeepsEncoding()
     QFETCH(QByteArray, before);
     QFETCH(QString, added);
     QFETCH(QByteArray, after);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(before));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList();
+    StoreRig rig;
+    const LoadResult loaded = rig.load(before);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
 
     const QStringList edited = loaded.lines + QStringList{added};
-    const StoreResult saved = store.SaveShortcutList(edited);
+    const StoreResult saved = rig.store.SaveShortcutList(edited);
 
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     const QByteArray written = readBytes(listFile);
     QCOMPARE(written, after);
     QVERIFY(!written.contains('?'));
     QVERIFY(!written.contains("\xEF\xBF\xBD"));
-    const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
+    const LoadResult reloaded = ShortcutStore(rig.folder.path()).LoadShortcutList();
     QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
     QCOMPARE(reloaded.lines, edited);
 }
@@ -221,23 +216,21 @@ void TestStoreEncoding::mixedListKeepsLineBytes()
     QFETCH(QList<int>, order);
     QFETCH(QStringList, added);
     QFETCH(QByteArray, after);
-    StoreFolder folder;
-    QVERIFY(folder.writeList("Caf\xC3\xA9,1\r\nNa\xEFve,2\r\n\x93Q\x94,3\r\n"));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList();
+    StoreRig rig;
+    const LoadResult loaded = rig.load("Caf\xC3\xA9,1\r\nNa\xEFve,2\r\n\x93Q\x94,3\r\n");
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
     QCOMPARE(loaded.lines, (QStringList{u"Café,1"_s, u"Naïve,2"_s, u"“Q”,3"_s}));
 
     QStringList edited;
     for (const int i : order)
         edited.append(loaded.lines.at(i));
     edited += added;
-    const StoreResult saved = store.SaveShortcutList(edited);
+    const StoreResult saved = rig.store.SaveShortcutList(edited);
 
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(readBytes(listFile), after);
-    const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
+    const LoadResult reloaded = ShortcutStore(rig.folder.path()).LoadShortcutList();
     QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
     QCOMPARE(reloaded.lines, edited);
 }
@@ -272,17 +265,15 @@ void TestStoreEncoding::scratchFileFollowsList()
     QFETCH(QByteArray, scratch);
     QFETCH(QString, title);
     QFETCH(QString, command);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(list));
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList();
+    StoreRig rig;
+    const LoadResult loaded = rig.load(list);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
 
     QString titleOut;
     QString commandOut;
-    store.SplitEntry(line, titleOut, commandOut);
+    rig.store.SplitEntry(line, titleOut, commandOut);
 
-    QCOMPARE(readBytes(folder.scratchFile()), scratch);
+    QCOMPARE(readBytes(rig.folder.scratchFile()), scratch);
     QCOMPARE(titleOut, title);
     QCOMPARE(commandOut, command);
 }

@@ -99,20 +99,16 @@ void TestStoreFile::loadRules()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(bytes));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-
-    const LoadResult loaded = store.LoadShortcutList();
-
+    StoreRig rig;
+    const LoadResult loaded = rig.load(bytes);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
     QCOMPARE(loaded.lines, lines);
     QCOMPARE(loaded.count, lines.size());
     QCOMPARE(readBytes(listFile), bytes); // reading changes nothing on disk
 
     // A load that keeps only the first lines still counts them all.
-    const LoadResult firstTwo = ShortcutStore(folder.path()).LoadShortcutList(2);
+    const LoadResult firstTwo = ShortcutStore(rig.folder.path()).LoadShortcutList(2);
     QVERIFY2(firstTwo.ok(), qPrintable(firstTwo.error));
     QCOMPARE(firstTwo.lines, lines.mid(0, 2));
     QCOMPARE(firstTwo.count, lines.size());
@@ -120,21 +116,18 @@ void TestStoreFile::loadRules()
 
 void TestStoreFile::blankLineFixtureSavesWithLineEnds()
 {
-    StoreFolder folder;
-    QVERIFY(folder.writeList("A,1\r\n\r\nB,2"));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-
-    const LoadResult loaded = store.LoadShortcutList();
+    StoreRig rig;
+    const LoadResult loaded = rig.load("A,1\r\n\r\nB,2");
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
     QCOMPARE(loaded.lines, (QStringList{"A,1", "", "B,2"}));
 
-    const StoreResult saved = store.SaveShortcutList(loaded.lines);
+    const StoreResult saved = rig.store.SaveShortcutList(loaded.lines);
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(readBytes(listFile), QByteArray("A,1\r\n\r\nB,2\r\n"));
 
     // And the saved file reads back as the same three entries.
-    const LoadResult again = ShortcutStore(folder.path()).LoadShortcutList();
+    const LoadResult again = ShortcutStore(rig.folder.path()).LoadShortcutList();
     QVERIFY2(again.ok(), qPrintable(again.error));
     QCOMPARE(again.lines, loaded.lines);
 }

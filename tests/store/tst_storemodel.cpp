@@ -19,7 +19,8 @@ namespace {
 const QByteArray kUtf8("Caf\xC3\xA9,/opt/caf\xC3\xA9\r\n");
 const QByteArray kCp1252("Na\xEFve,/opt/na\xEFve\r\n");
 const QByteArray kAscii("Plain,/usr/bin/plain\r\n");
-const QStringList kTexts = {u"Café,/opt/café"_s, u"Naïve,/opt/naïve"_s, u"Plain,/usr/bin/plain"_s};
+const QStringList kTexts
+    = { u"Café,/opt/café"_s, u"Naïve,/opt/naïve"_s, u"Plain,/usr/bin/plain"_s };
 
 struct FileStamp
 {
@@ -33,11 +34,11 @@ FileStamp stampOf(const QString &path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return { st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec };
 }
 
 // Runs one edit on the rows, the way the list box's operations do: "add TEXT" at the end,
-// "remove N", "down N" (the move button's swap of two rows), "set N TEXT".
+// "remove N", "down N" (the move button's step), "move FROM TO" (a drag), "set N TEXT".
 void edit(ShortcutListModel &rows, const QString &step)
 {
     const QStringList words = step.split(u' ');
@@ -48,7 +49,9 @@ void edit(ShortcutListModel &rows, const QString &step)
         rows.removeRows(words[1].toInt(), 1);
     } else if (words[0] == "down") {
         const int k = words[1].toInt();
-        rows.swapRows(k, k + 1);
+        rows.moveRowTo(k, k + 1);
+    } else if (words[0] == "move") {
+        rows.moveRowTo(words[1].toInt(), words[2].toInt());
     } else if (words[0] == "set") {
         rows.setText(words[1].toInt(), rest);
     }
@@ -73,10 +76,10 @@ void TestStoreModel::rowsShowTheFileLines_data()
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("UTF-8, Windows-1252 and ASCII lines") << kUtf8 + kCp1252 + kAscii << kTexts;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + kUtf8 + kAscii
-                                     << QStringList{kTexts[0], kTexts[2]};
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + kUtf8 + kAscii << QStringList { kTexts[0], kTexts[2] };
     QTest::newRow("lone LF, no final line end")
-            << QByteArray("A,1\nB,2") << QStringList{"A,1", "B,2"};
+        << QByteArray("A,1\nB,2") << QStringList { "A,1", "B,2" };
     QTest::newRow("empty file") << QByteArray() << QStringList();
 }
 
@@ -84,10 +87,8 @@ void TestStoreModel::rowsShowTheFileLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, texts);
-    StoreFolder folder;
-    QVERIFY(folder.writeList(bytes));
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList(0);
+    StoreRig rig;
+    const LoadResult loaded = rig.load(bytes, 0);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.lines, QStringList());
 
@@ -112,27 +113,39 @@ void TestStoreModel::savedEdits_data()
     const QByteArray all = kUtf8 + kCp1252 + kAscii;
     QTest::newRow("unchanged: nothing written") << QStringList() << QByteArray() << kTexts;
     QTest::newRow("rows given their own texts: nothing written")
-            << QStringList{"set 0 " + kTexts[0], "set 1 " + kTexts[1], "set 2 " + kTexts[2]}
-            << QByteArray() << kTexts;
+        << QStringList { "set 0 " + kTexts[0], "set 1 " + kTexts[1], "set 2 " + kTexts[2] }
+        << QByteArray() << kTexts;
     QTest::newRow("moved down and back: nothing written")
-            << QStringList{"down 0", "down 0"} << QByteArray() << kTexts;
-    QTest::newRow("added") << QStringList{u"add Neu,ü"_s} << all + "Neu,\xC3\xBC\r\n"
-                           << kTexts + QStringList{u"Neu,ü"_s};
-    QTest::newRow("first removed") << QStringList{"remove 0"} << kCp1252 + kAscii
-                                   << kTexts.mid(1);
+        << QStringList { "down 0", "down 0" } << QByteArray() << kTexts;
+    QTest::newRow("added") << QStringList { u"add Neu,ü"_s } << all + "Neu,\xC3\xBC\r\n"
+                           << kTexts + QStringList { u"Neu,ü"_s };
+    QTest::newRow("first removed")
+        << QStringList { "remove 0" } << kCp1252 + kAscii << kTexts.mid(1);
     QTest::newRow("Windows-1252 line moved down")
-            << QStringList{"down 1"} << kUtf8 + kAscii + kCp1252
-            << QStringList{kTexts[0], kTexts[2], kTexts[1]};
+        << QStringList { "down 1" } << kUtf8 + kAscii + kCp1252
+        << QStringList { kTexts[0], kTexts[2], kTexts[1] };
+    QTest::newRow("last row dragged to the top")
+        << QStringList { "move 2 0" } << kAscii + kUtf8 + kCp1252
+        << QStringList { kTexts[2], kTexts[0], kTexts[1] };
+    QTest::newRow("first row dragged to the end")
+        << QStringList { "move 0 2" } << kCp1252 + kAscii + kUtf8
+        << QStringList { kTexts[1], kTexts[2], kTexts[0] };
+    QTest::newRow("dragged to the top and back: nothing written")
+        << QStringList { "move 2 0", "move 0 2" } << QByteArray() << kTexts;
+    QTest::newRow("dragged past the end: nothing moves")
+        << QStringList { "move 0 3", "move -1 1" } << QByteArray() << kTexts;
     QTest::newRow("changed row keeps its new text")
-            << QStringList{u"set 1 Naïve,/opt/other"_s} << kUtf8 + "Na\xC3\xAFve,/opt/other\r\n" + kAscii
-            << QStringList{kTexts[0], u"Naïve,/opt/other"_s, kTexts[2]};
+        << QStringList { u"set 1 Naïve,/opt/other"_s }
+        << kUtf8 + "Na\xC3\xAFve,/opt/other\r\n" + kAscii
+        << QStringList { kTexts[0], u"Naïve,/opt/other"_s, kTexts[2] };
     QTest::newRow("ASCII row changed, same length")
-            << QStringList{"set 2 Plain,/usr/bin/plaim"}
-            << kUtf8 + kCp1252 + "Plain,/usr/bin/plaim\r\n"
-            << QStringList{kTexts[0], kTexts[1], "Plain,/usr/bin/plaim"};
+        << QStringList { "set 2 Plain,/usr/bin/plaim" }
+        << kUtf8 + kCp1252 + "Plain,/usr/bin/plaim\r\n"
+        << QStringList { kTexts[0], kTexts[1], "Plain,/usr/bin/plaim" };
     QTest::newRow("UTF-8 row changed, same length")
-            << QStringList{u"set 0 Café,/opt/cafè"_s} << "Caf\xC3\xA9,/opt/caf\xC3\xA8\r\n" + kCp1252 + kAscii
-            << QStringList{u"Café,/opt/cafè"_s, kTexts[1], kTexts[2]};
+        << QStringList { u"set 0 Café,/opt/cafè"_s }
+        << "Caf\xC3\xA9,/opt/caf\xC3\xA8\r\n" + kCp1252 + kAscii
+        << QStringList { u"Café,/opt/cafè"_s, kTexts[1], kTexts[2] };
 }
 
 void TestStoreModel::savedEdits()
@@ -140,20 +153,18 @@ void TestStoreModel::savedEdits()
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, after);
     QFETCH(QStringList, texts);
-    StoreFolder folder;
+    StoreRig rig;
     const QByteArray before = kUtf8 + kCp1252 + kAscii;
-    QVERIFY(folder.writeList(before));
-    const QString listFile = folder.listFile();
-    ShortcutStore store(folder.path());
-    const LoadResult loaded = store.LoadShortcutList(0);
+    const LoadResult loaded = rig.load(before, 0);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    const QString listFile = rig.folder.listFile();
     ShortcutListModel rows;
     rows.setLines(loaded.file);
     const FileStamp stamp = stampOf(listFile);
 
     for (const QString &step : steps)
         edit(rows, step);
-    const StoreResult saved = store.SaveShortcutList(rows);
+    const StoreResult saved = rig.store.SaveShortcutList(rows);
 
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     if (after.isEmpty()) {
@@ -163,15 +174,15 @@ void TestStoreModel::savedEdits()
         QCOMPARE(readBytes(listFile), after);
     }
     QCOMPARE(rows.texts(), texts);
-    QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
+    QCOMPARE(folderEntries(rig.folder.path()), QStringList { "vantrel.ini" });
 
     // Saved again, the rows are the file's lines: nothing more is written.
     const FileStamp written = stampOf(listFile);
     QVERIFY(rows.isUnchanged());
-    const StoreResult again = store.SaveShortcutList(rows);
+    const StoreResult again = rig.store.SaveShortcutList(rows);
     QVERIFY2(again.ok(), qPrintable(again.error));
     QVERIFY2(stampOf(listFile) == written, "an unchanged list was written again");
-    const LoadResult reloaded = ShortcutStore(folder.path()).LoadShortcutList();
+    const LoadResult reloaded = ShortcutStore(rig.folder.path()).LoadShortcutList();
     QCOMPARE(reloaded.lines, texts);
 }
 

@@ -46,6 +46,8 @@ QList<SplitCase> splitCases()
         { "empty line: both unchanged", "", "", "", "", "" },
         { "empty title", ",x", "", "", "", "x" },
         { "ends with the comma", "Calc,", "", "", "Calc", "" },
+        // The reader takes the scratch file's first line only.
+        { "line end ends the line", "Calc,calc\r\nX,y", "", "", "Calc", "calc" },
         // Outputs that hold the values of the split before, as in the refresh.
         { "filled: title and command", "Calc," + calc, oldTitle, oldCommand, "Calc", calc },
         { "filled: second comma ends the command", "A,B,C", oldTitle, oldCommand, "A", "B" },
@@ -56,6 +58,8 @@ QList<SplitCase> splitCases()
         { "filled: empty title", ",x", oldTitle, oldCommand, "", "x" },
         { "filled: ends with the comma empties the command", "Calc,", oldTitle, oldCommand, "Calc",
             "" },
+        { "filled: lone CR before any comma keeps the command", "Notes\rX,y", oldTitle, oldCommand,
+            "Notes", oldCommand },
     };
 }
 

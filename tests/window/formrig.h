@@ -4,6 +4,7 @@
 
 #include "fakeservices.h"
 #include "form1.h"
+#include "launchbutton.h"
 #include "listfilebytes.h"
 #include "shortcutlistbox.h"
 
@@ -41,10 +42,11 @@ public:
     QString listPath() const { return folder.filePath(QStringLiteral("vantrel.ini")); }
     QString scratchPath() const { return folder.filePath(QStringLiteral("temp")); }
 
+    /// Makes the list file hold \a bytes; false when the folder or the file cannot be made.
     bool writeList(const QByteArray &bytes) const
     {
         QFile file(listPath());
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        return valid() && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
             && file.write(bytes) == bytes.size();
     }
 
@@ -59,7 +61,7 @@ public:
     /// Takes every write bit off the list file: the program then counts it as read-only.
     bool makeListReadOnly() const { return ::chmod(QFile::encodeName(listPath()), 0444) == 0; }
 
-    /// Writes \a bytes as the list file, then runs start-up.
+    /// Writes \a bytes as the list file, then runs start-up; false when either fails.
     bool startWith(const QByteArray &bytes) { return writeList(bytes) && form->Form1Load(); }
 
     /// Shows the window and waits until it can take mouse clicks.
@@ -69,6 +71,15 @@ public:
         return QTest::qWaitForWindowExposed(form.get());
     }
 
+    /// Shows the window and waits until it is active, so that it takes keys.
+    bool showActive()
+    {
+        if (!show())
+            return false;
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
     QPushButton *button(const QString &name) const { return form->findChild<QPushButton *>(name); }
     QLineEdit *box(const QString &name) const { return form->findChild<QLineEdit *>(name); }
     ShortcutListBox *list() const
@@ -76,26 +87,14 @@ public:
         return form->findChild<ShortcutListBox *>(QStringLiteral("ListShortcuts"));
     }
 
-    /// Captions of Command1..Command10 as the buttons show them, in slot order: a button's
-    /// text shows "&&" as one ampersand and a lone "&" not at all (it marks an access key).
+    /// The titles Command1..Command10 show as their captions, in slot order.
     QStringList captions() const
     {
         QStringList result;
         for (int slot = 1; slot <= 10; ++slot)
-            result.append(shownText(button(QStringLiteral("Command%1").arg(slot))->text()));
+            result.append(
+                form->findChild<LaunchButton *>(QStringLiteral("Command%1").arg(slot))->title());
         return result;
-    }
-
-    static QString shownText(const QString &buttonText)
-    {
-        QString shown;
-        for (qsizetype i = 0; i < buttonText.size(); ++i) {
-            if (buttonText.at(i) != u'&')
-                shown += buttonText.at(i);
-            else if (i + 1 < buttonText.size() && buttonText.at(i + 1) == u'&')
-                shown += buttonText.at(++i);
-        }
-        return shown;
     }
 
     /// Command lines the launcher was asked for that are not empty; an empty one starts nothing.

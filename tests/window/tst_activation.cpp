@@ -153,7 +153,6 @@ void TestActivation::requestCarriesItsIdAndNoInput()
     QFETCH(QString, commandLine);
     QFETCH(QString, title);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
 
     // Run while a click on slot 2 is being handled, as a request taken inside a message box that
@@ -176,7 +175,6 @@ void TestActivation::requestCarriesItsIdAndNoInput()
 void TestActivation::requestIdServesOneStartOnly()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
 
     rig.form->launchSlotByRequest(4, "token-for-nothing");
@@ -254,8 +252,8 @@ void TestActivation::laterFailureIsToldAsAFailedStart()
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     QCOMPARE(rig.fakes.dialogs.shown.first().text,
-        QStringLiteral("Cannot start \"/usr/bin/beta --fast\": the program was not found (exit "
-                       "status 127)."));
+        QStringLiteral("Cannot start \"\u2068/usr/bin/beta --fast\u2069\": the program was not "
+                       "found (exit status 127)."));
     QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
     QCOMPARE(rig.fakes.dialogs.shown.first().title, QStringLiteral("Vantrel"));
 }
@@ -275,7 +273,6 @@ void TestActivation::comeForwardRestoresAndActivatesWithTheId()
     QFETCH(bool, minimised);
     QFETCH(QByteArray, activationId);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     rig.form->show();
     QWidget other;

@@ -1,15 +1,16 @@
 // Installed applications under Short Title and files dropped onto the window, in the real window
-// on a desktop of the tests' own (desktopfixture.h), read by GIO and started by the real
-// launcher: the names offered for what is typed, the keys and the click of the drop-down, the
-// two boxes a choice fills, and the program and arguments the filled command line starts.
+// on a desktop of the tests' own (desktopfixture.h), read by the real reader and started by the
+// real launcher: the names offered for what is typed and their icons, the keys and the click of
+// the drop-down, the two boxes a choice fills, the program and arguments the filled command line
+// starts, entries that come and go while the window runs, and a reading that never ends.
 
 #include "appsuggestions.h"
 #include "desktopfixture.h"
 #include "fakeservices.h"
 #include "form1.h"
-#include "gioapplications.h"
 #include "qtlauncher.h"
 #include "shortcutlistbox.h"
+#include "xdgapplications.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,12 +21,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+#include <thread>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -34,19 +39,20 @@ namespace {
 
 DesktopFixture *desktop = nullptr;
 
-// A window on fake beeps, boxes and clock, with GIO's applications and the real launcher.
+// A window on fake beeps, boxes and clock, with the installed applications (or \a apps) and
+// the real launcher.
 struct Rig
 {
-    explicit Rig(const QByteArray &list = {})
+    explicit Rig(const QByteArray &list = {}, Applications *apps = nullptr)
     {
         fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
         QFile file(folder.filePath(QStringLiteral("vantrel.ini")));
         if (file.open(QIODevice::WriteOnly))
             file.write(list);
         file.close();
-        form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
-            fakes.clipboard, fakes.clock, fakes.fileWatcher, applications, fakes.windowSystem,
-            folder.path() });
+        form = std::make_unique<Form1>(
+            Services { fakes.beeper, fakes.dialogs, launcher, fakes.clipboard, fakes.clock,
+                fakes.fileWatcher, apps ? *apps : applications, fakes.windowSystem, folder.path() });
         initialPath = path()->text();
     }
 
@@ -66,7 +72,10 @@ struct Rig
         return QTest::qWaitFor([this] { return suggestions()->ready(); });
     }
 
-    QLineEdit *title() const { return form->findChild<QLineEdit *>(QStringLiteral("TxtShortName")); }
+    QLineEdit *title() const
+    {
+        return form->findChild<QLineEdit *>(QStringLiteral("TxtShortName"));
+    }
     QLineEdit *path() const { return form->findChild<QLineEdit *>(QStringLiteral("TxtPath")); }
     AppSuggestions *suggestions() const { return form->findChild<AppSuggestions *>(); }
     QAbstractItemView *popup() const { return form->findChild<QCompleter *>()->popup(); }
@@ -80,8 +89,14 @@ struct Rig
     }
     void key(Qt::Key key) const
     {
-        QTest::keyClick(
-            popup()->isVisible() ? static_cast<QWidget *>(popup()) : title(), key);
+        QTest::keyClick(popup()->isVisible() ? static_cast<QWidget *>(popup()) : title(), key);
+    }
+
+    /// The colour at the middle of the icon of the drop-down's row \a row.
+    QColor iconColour(int row) const
+    {
+        const QIcon icon = popup()->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
     }
 
     /// The names the drop-down shows, in its order; none while it is closed.
@@ -104,7 +119,7 @@ struct Rig
     QTemporaryDir folder;
     FakeServices fakes;
     QtLauncher launcher;
-    GioApplications applications;
+    XdgApplications applications;
     std::unique_ptr<Form1> form;
     QString initialPath; // what Full Path holds at the start
 };
@@ -146,17 +161,54 @@ QPoint centreOf(const QWidget *widget)
 
 } // namespace
 
+// An application of the fake desktop, started by the program of its name.
+DesktopApp fakeApp(const char *name)
+{
+    DesktopApp app;
+    app.name = QLatin1String(name);
+    app.id = app.name + QStringLiteral(".desktop");
+    app.file = u'/' + app.id;
+    app.exec = QStringList { app.name.toLower() };
+    return app;
+}
+
+// The threads of this process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// The installed applications, with a reading that is held up once it has read them, as one
+// would be by a folder that never answers.
+struct HeldApplications : XdgApplications
+{
+    QSemaphore reached;
+    QSemaphore release;
+    InstalledApps installed(const IconRequest &icons) override
+    {
+        InstalledApps found = XdgApplications::installed(icons);
+        reached.release();
+        release.acquire();
+        return found;
+    }
+};
+
 class TestAppSuggestions : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void cleanup();
     void offered_data();
     void offered();
-    void namesInTheCaptionsLanguage();
-    void iconFromTheTheme_data();
-    void iconFromTheTheme();
+    void namesInTheMessagesLanguage_data();
+    void namesInTheMessagesLanguage();
+    void icons_data();
+    void icons();
+    void typingReadsNoFile();
     void keysMoveAndChoose();
     void closedWithoutChoosing_data();
     void closedWithoutChoosing();
@@ -168,18 +220,28 @@ private slots:
     void nothingAddedUntilAddIt();
     void titleWithoutChoosing();
     void readOnceWhenThePanelFirstOpens();
+    void readAgainAfterAChange();
+    void entriesComeAndGo();
+    void windowEndsWhileTheReadingHangs();
+    void exitWhileTheReadingHangs();
 
     void dropDesktopEntry_data();
     void dropDesktopEntry();
+    void dropWhileTheReadingHangs();
     void dropExecutableOpensPanel();
     void dropExecutableKeepsTitle();
+    void dropExecutableWithLineEnd_data();
+    void dropExecutableWithLineEnd();
     void dropRefused_data();
     void dropRefused();
+    void dropTold_data();
+    void dropTold();
     void dropNeverMoves();
     void textDropIntoABox();
 
 private:
     DesktopFixture m_desktop;
+    std::unique_ptr<PipeGuard> m_pipes; // nothing the window does may wait on a pipe
 };
 
 void TestAppSuggestions::initTestCase()
@@ -187,9 +249,16 @@ void TestAppSuggestions::initTestCase()
     QVERIFY(m_desktop.setUp(
         QStringLiteral(VANTREL_DESKTOP_ENTRIES), QStringLiteral(VANTREL_ARGVPROBE)));
     desktop = &m_desktop;
-    // What a desktop's platform theme names; the offscreen platform names no icon theme.
-    QIcon::setThemeSearchPaths({ m_desktop.path(QStringLiteral("system/icons")) });
-    QIcon::setThemeName(QStringLiteral("hicolor"));
+    for (const char *variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" })
+        qunsetenv(variable);
+    m_pipes = std::make_unique<PipeGuard>(m_desktop.pipes());
+}
+
+void TestAppSuggestions::cleanup()
+{
+    for (const char *variable : { "LC_MESSAGES", "LANG" })
+        qunsetenv(variable);
+    QCOMPARE(m_pipes->takeWaitedOn(), QStringList());
 }
 
 void TestAppSuggestions::offered_data()
@@ -198,20 +267,37 @@ void TestAppSuggestions::offered_data()
     QTest::addColumn<QStringList>("names");
     // Hidden, not shown, other desktops', without their TryExec program, links, broken entries
     // and the system entry a user's hides are never offered.
-    QTest::newRow("a word of several") << "edi"
-                                       << QStringList { "Ordinary Editor", "Shadowed User Editor",
-                                              "This Desktop Editor" };
-    QTest::newRow("beginning before a word, before inside")
-        << "co" << QStringList { "Comma Sizer", "Field Codes" };
-    QTest::newRow("words before inside") << "to"
-                                         << QStringList { "Nested Tool", "Terminal Tool",
-                                                "Calculator", "Ordinary Editor", "Shadowed User Editor",
-                                                "This Desktop Editor" };
-    QTest::newRow("beginnings, by name") << "f"
-                                         << QStringList { "Field Codes", "File Opener",
-                                                "Folder Worker" };
-    QTest::newRow("any case") << "CALC" << QStringList { "Calculator" };
-    QTest::newRow("blanks around") << " bus " << QStringList { "Bus Service" };
+    QTest::newRow("a word of several")
+        << "edi"
+        << QStringList { "Ordinary Editor", "Shadowed User Editor", "This Desktop Editor" };
+    QTest::newRow("beginning, a word, inside")
+        << "co"
+        << QStringList { "Comma Sizer", "Field Codes", "Absolute Icon", "Pipe Icon",
+               "Pipe Theme Icon", "Pixmap Icon" };
+    QTest::newRow("a word after a hit inside a word")
+        << "tool" << QStringList { "Mytool Tool", "Nested Tool", "Terminal Tool" };
+    QTest::newRow("words before inside")
+        << "to"
+        << QStringList { "Mytool Tool", "Nested Tool", "Terminal Tool", "Calculator", "Galcula",
+               "Ordinary Editor", "Shadowed User Editor", "This Desktop Editor" };
+    QTest::newRow("beginnings, by name")
+        << "f" << QStringList { "Field Codes", "File Opener", "Folder Worker" };
+    QTest::newRow("any case") << "CALC" << QStringList { "Calculator", "Galcula" };
+    QTest::newRow("blanks around")
+        << " bus " << QStringList { "Bus Only", "Bus Service", "Bus Service: Quick" };
+    QTest::newRow("GenericName") << "browser" << QStringList { "Webby" };
+    QTest::newRow("a word of GenericName")
+        << "desk" << QStringList { "This Desktop Editor", "Galcula" };
+    QTest::newRow("Keywords") << "internet" << QStringList { "Webby" };
+    QTest::newRow("the program") << "zebra" << QStringList { "Striped Thing" };
+    QTest::newRow("inside the program") << "ebra" << QStringList { "Striped Thing" };
+    QTest::newRow("inside GenericName") << "rowse" << QStringList { "Webby" };
+    QTest::newRow("an application and its actions")
+        << "webby" << QStringList { "Webby", "Webby: New Window", "Webby: New Private Window" };
+    QTest::newRow("an action by its name")
+        << "private" << QStringList { "Webby: New Private Window" };
+    QTest::newRow("actions in their entry's order")
+        << "window" << QStringList { "Webby: New Window", "Webby: New Private Window" };
     QTest::newRow("nothing holds it") << "xyz" << QStringList();
 }
 
@@ -226,36 +312,85 @@ void TestAppSuggestions::offered()
     QCOMPARE(rig.title()->text(), typed);
 }
 
-void TestAppSuggestions::namesInTheCaptionsLanguage()
+void TestAppSuggestions::namesInTheMessagesLanguage_data()
 {
+    QTest::addColumn<QString>("messages"); // LC_MESSAGES; LANG is English
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("title"); // what choosing the first puts into Short Title
+    QTest::newRow("English") << ""
+                             << "calc" << QStringList { "Calculator", "Galcula" } << "Calculator";
+    QTest::newRow("English: no German name") << ""
+                                             << "rech" << QStringList() << "";
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << "rech" << QStringList { "Rechner" } << "Rechner";
+    QTest::newRow("German GenericName") << "de_DE.UTF-8"
+                                        << "taschen" << QStringList { "Rechner" } << "Rechner";
+    QTest::newRow("German Keywords") << "de_DE.UTF-8"
+                                     << "mathe" << QStringList { "Rechner" } << "Rechner";
+    QTest::newRow("German action") << "de_DE.UTF-8"
+                                   << "privat" << QStringList { "Webby: Neues privates Fenster" }
+                                   << "Webby: Neues privates Fenster";
+}
+
+void TestAppSuggestions::namesInTheMessagesLanguage()
+{
+    QFETCH(QString, messages);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    QFETCH(QString, title);
+    qputenv("LANG", "en_US.UTF-8");
+    if (!messages.isEmpty())
+        qputenv("LC_MESSAGES", messages.toLatin1());
     Rig rig;
+    // The clock's locale is not the messages' language.
     rig.fakes.clock.userLocale = QLocale(QLocale::German, QLocale::Germany);
     QVERIFY(rig.open());
-    rig.type(QStringLiteral("rech"));
-    QCOMPARE(rig.offered(), QStringList { "Rechner" });
+    rig.type(typed);
+    QCOMPARE(rig.offered(), names);
+    if (names.isEmpty())
+        return;
     rig.key(Qt::Key_Down);
     rig.key(Qt::Key_Return);
-    QCOMPARE(rig.title()->text(), QStringLiteral("Rechner"));
-    QCOMPARE(rig.path()->text(), QStringLiteral("argvprobe --calc"));
+    QCOMPARE(rig.title()->text(), title);
 }
 
-void TestAppSuggestions::iconFromTheTheme_data()
+void TestAppSuggestions::icons_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("by its name") << "ordinary";
-    QTest::newRow("by its file's name") << "opener";
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("by its name") << "ordinary" << QColor(Qt::darkGreen);
+    QTest::newRow("by its file's name") << "opener" << QColor(Qt::darkGreen);
+    QTest::newRow("an absolute file") << "absolute" << QColor(Qt::red);
+    QTest::newRow("from the pixmaps folder") << "pixmap" << QColor(Qt::blue);
+    QTest::newRow("a pipe as the file: the generic icon") << "pipe icon" << QColor(Qt::gray);
+    QTest::newRow("a pipe in the theme: the generic icon") << "pipe theme" << QColor(Qt::gray);
 }
 
-void TestAppSuggestions::iconFromTheTheme()
+void TestAppSuggestions::icons()
 {
     QFETCH(QString, typed);
+    QFETCH(QColor, colour);
     Rig rig;
     QVERIFY(rig.open());
     rig.type(typed);
     QCOMPARE(rig.offered().size(), 1);
-    const QIcon icon = rig.popup()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
-    QVERIFY(!icon.isNull());
-    QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkGreen));
+    rig.popup()->repaint(); // draws the row, icon included
+    QCOMPARE(rig.iconColour(0), colour);
+}
+
+void TestAppSuggestions::typingReadsNoFile()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    // The icons were read with the applications, before any key.
+    const QString icons = m_desktop.path(QStringLiteral("system/icons"));
+    QVERIFY(QDir().rename(icons, icons + QStringLiteral(".away")));
+    rig.type(QStringLiteral("ordinary"));
+    rig.popup()->repaint();
+    const QColor colour = rig.iconColour(0);
+    QVERIFY(QDir().rename(icons + QStringLiteral(".away"), icons));
+    QCOMPARE(colour, QColor(Qt::darkGreen));
 }
 
 void TestAppSuggestions::keysMoveAndChoose()
@@ -345,39 +480,71 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     const QString codes = desktop->entry(QStringLiteral("vt-codes.desktop"));
     const QString bus = desktop->entry(QStringLiteral("vt-bus.desktop"));
     const QString empty = desktop->entry(QStringLiteral("vt-emptyword.desktop"));
-    QTest::newRow("ordinary") << "ordinary" << "Ordinary Editor" << "argvprobe --new-window" << ""
-                              << QStringList { "argvprobe", "--new-window" };
+    QTest::newRow("ordinary") << "ordinary"
+                              << "Ordinary Editor"
+                              << "argvprobe --new-window"
+                              << "" << QStringList { "argvprobe", "--new-window" };
     QTest::newRow("quotes and escapes")
-        << "quoted" << "Quoted Viewer"
+        << "quoted"
+        << "Quoted Viewer"
         << R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"
         << ""
         << QStringList { "argvprobe", "two words", R"(say "hi")", R"(back\slash)",
                "$HOME and `date`", "100%", "it's", "a", "b" };
-    QTest::newRow("%U") << "opener" << "File Opener" << "argvprobe --open" << ""
-                        << QStringList { "argvprobe", "--open" };
+    QTest::newRow("%U") << "opener"
+                        << "File Opener"
+                        << "argvprobe --open"
+                        << "" << QStringList { "argvprobe", "--open" };
     QTest::newRow("%i %c %k %f %d")
-        << "field" << "Field Codes"
+        << "field"
+        << "Field Codes"
         << QStringLiteral(R"(argvprobe --icon vt-codes "--name=Field Codes" %1 --file=)").arg(codes)
         << ""
         << QStringList { "argvprobe", "--icon", "vt-codes", "--name=Field Codes", codes,
                "--file=" };
-    QTest::newRow("Terminal=true") << "terminal" << "Terminal Tool"
-                                   << "x-terminal-emulator -e argvprobe --in-terminal" << ""
-                                   << QStringList { "x-terminal-emulator", "-e", "argvprobe",
-                                          "--in-terminal" };
-    QTest::newRow("Path") << "folder" << "Folder Worker" << "env -C /usr -- argvprobe --here"
+    QTest::newRow("Terminal=true")
+        << "terminal"
+        << "Terminal Tool"
+        << "x-terminal-emulator -e argvprobe --in-terminal"
+        << "" << QStringList { "x-terminal-emulator", "-e", "argvprobe", "--in-terminal" };
+    QTest::newRow("Path") << "folder"
+                          << "Folder Worker"
+                          << "env -C /usr -- argvprobe --here"
                           << "/usr" << QStringList { "argvprobe", "--here" };
-    QTest::newRow("DBusActivatable") << "bus" << "Bus Service" << "gio launch " + bus << ""
-                                     << QStringList { "gio", "launch", bus };
-    QTest::newRow("an empty word") << "empty" << "Empty Word" << "gio launch " + empty << ""
-                                   << QStringList { "gio", "launch", empty };
-    QTest::newRow("the user's entry") << "shadowed" << "Shadowed User Editor"
-                                      << "argvprobe --user" << ""
-                                      << QStringList { "argvprobe", "--user" };
-    QTest::newRow("a line end in the name") << "lines" << "Two Lines" << "argvprobe --lines" << ""
-                                            << QStringList { "argvprobe", "--lines" };
-    QTest::newRow("in a subfolder") << "nested" << "Nested Tool" << "argvprobe --nested" << ""
-                                    << QStringList { "argvprobe", "--nested" };
+    QTest::newRow("DBusActivatable")
+        << "bus service"
+        << "Bus Service"
+        << "gio launch " + bus << "" << QStringList { "gio", "launch", bus };
+    QTest::newRow("an empty word")
+        << "empty"
+        << "Empty Word"
+        << "gio launch " + empty << "" << QStringList { "gio", "launch", empty };
+    QTest::newRow("the user's entry") << "shadowed"
+                                      << "Shadowed User Editor"
+                                      << "argvprobe --user"
+                                      << "" << QStringList { "argvprobe", "--user" };
+    QTest::newRow("a line end in the name") << "lines"
+                                            << "Two Lines"
+                                            << "argvprobe --lines"
+                                            << "" << QStringList { "argvprobe", "--lines" };
+    QTest::newRow("in a subfolder") << "nested"
+                                    << "Nested Tool"
+                                    << "argvprobe --nested"
+                                    << "" << QStringList { "argvprobe", "--nested" };
+    QTest::newRow("an action") << "private"
+                               << "Webby: New Private Window"
+                               << "argvprobe --web --private"
+                               << "" << QStringList { "argvprobe", "--web", "--private" };
+    QTest::newRow("an action of an application over the bus")
+        << "quick"
+        << "Bus Service: Quick"
+        << "argvprobe --quick"
+        << "" << QStringList { "argvprobe", "--quick" };
+    const QString busOnly = desktop->entry(QStringLiteral("vt-busonly.desktop"));
+    QTest::newRow("over the bus, without Exec")
+        << "bus only"
+        << "Bus Only"
+        << "gio launch " + busOnly << "" << QStringList { "gio", "launch", busOnly };
 }
 
 void TestAppSuggestions::choosingFillsAndStarts()
@@ -435,7 +602,8 @@ void TestAppSuggestions::nothingAddedUntilAddIt()
     QCOMPARE(rig.list()->entries(), QStringList { "A,/usr/bin/a" });
     QCOMPARE(rig.listBytes(), QByteArray("A,/usr/bin/a\r\n"));
     rig.form->Command11Click(); // "Add It"
-    QCOMPARE(rig.listBytes(), QByteArray("A,/usr/bin/a\r\nOrdinary Editor,argvprobe --new-window\r\n"));
+    QCOMPARE(
+        rig.listBytes(), QByteArray("A,/usr/bin/a\r\nOrdinary Editor,argvprobe --new-window\r\n"));
 }
 
 void TestAppSuggestions::titleWithoutChoosing()
@@ -443,7 +611,7 @@ void TestAppSuggestions::titleWithoutChoosing()
     Rig rig;
     QVERIFY(rig.open());
     rig.type(QStringLiteral("Calc"));
-    QCOMPARE(rig.offered(), QStringList { "Calculator" });
+    QCOMPARE(rig.offered(), QStringList({ "Calculator", "Galcula" }));
     rig.key(Qt::Key_Escape);
     rig.path()->setText(QStringLiteral("/usr/bin/true"));
     rig.form->Command11Click();
@@ -455,24 +623,143 @@ void TestAppSuggestions::readOnceWhenThePanelFirstOpens()
     QTemporaryDir folder;
     FakeServices fakes;
     fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
-    fakes.clock.userLocale = QLocale(QLocale::French, QLocale::Canada);
-    fakes.applications.apps = { DesktopApp { QStringLiteral("x.desktop"), QStringLiteral("Xylo"),
-        {}, QStringLiteral("/x.desktop"), { QStringLiteral("xylo") }, {}, false, false } };
+    fakes.applications.apps = { fakeApp("Xylo") };
     Form1 form(fakes.services(folder.path()));
     QVERIFY(form.Form1Load());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
-    QVERIFY(fakes.applications.askedIn.isEmpty()); // start-up reads none
+    QCOMPARE(fakes.applications.reads, 0); // start-up reads none
 
     auto *suggestions = form.findChild<AppSuggestions *>();
     form.Command16Click();
     QTRY_VERIFY(suggestions->ready());
-    QCOMPARE(fakes.applications.askedIn, QList<QLocale> { fakes.clock.userLocale });
+    QCOMPARE(fakes.applications.reads, 1);
+    // Drawn at the size the drop-down draws them.
+    const QAbstractItemView *list = form.findChild<QCompleter *>()->popup();
+    QCOMPARE(fakes.applications.askedFor.value(0).pixels, list->iconSize().width());
     form.Command17Click();
     form.Command16Click();
     QCoreApplication::processEvents();
-    QCOMPARE(fakes.applications.askedIn.size(), 1);
+    QCOMPARE(fakes.applications.reads, 1);
+}
+
+void TestAppSuggestions::readAgainAfterAChange()
+{
+    QTemporaryDir folder;
+    FakeServices fakes;
+    fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
+    fakes.applications.apps = { fakeApp("Xylo") };
+    fakes.applications.folders = { QStringLiteral("/watched/applications") };
+    Form1 form(fakes.services(folder.path()));
+    QVERIFY(form.Form1Load());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Command16Click();
+    auto *suggestions = form.findChild<AppSuggestions *>();
+    QTRY_VERIFY(suggestions->ready());
+    // What the reading found is what is watched.
+    QCOMPARE(fakes.applications.watched, fakes.applications.folders);
+    QCOMPARE(suggestions->applicationCount(), 1);
+
+    fakes.applications.apps = { fakeApp("Xylo"), fakeApp("Xenon") };
+    QSignalSpy read(suggestions, &AppSuggestions::applicationsRead);
+    fakes.applications.fire();
+    QVERIFY(read.wait());
+    QCOMPARE(fakes.applications.reads, 2);
+    auto *title = form.findChild<QLineEdit *>(QStringLiteral("TxtShortName"));
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("x"));
+    QAbstractItemView *list = form.findChild<QCompleter *>()->popup();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("Xenon"));
+}
+
+void TestAppSuggestions::entriesComeAndGo()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    auto offeredFor = [&rig](const QString &typed) {
+        rig.title()->clear();
+        rig.type(typed);
+        return rig.offered();
+    };
+    const QString arrived = m_desktop.path(QStringLiteral("user/applications/vt-arrived.desktop"));
+    const QString galc = m_desktop.entry(QStringLiteral("vt-galc.desktop"));
+    const QString away = galc + QStringLiteral(".away");
+    // One installed as a package manager does (written aside, then renamed in), one removed.
+    QFile file(arrived + QStringLiteral(".part"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Arrived Later\nExec=argvprobe --later\n");
+    file.close();
+    QVERIFY(file.rename(arrived));
+    QVERIFY(QFile::rename(galc, away));
+    const bool followed = QTest::qWaitFor(
+        [&] {
+            return offeredFor(QStringLiteral("arrived")) == QStringList { "Arrived Later" }
+            && offeredFor(QStringLiteral("galcula")).isEmpty();
+        },
+        2000);
+    // And back as they were.
+    QVERIFY(QFile::remove(arrived));
+    QVERIFY(QFile::rename(away, galc));
+    QVERIFY(followed);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return offeredFor(QStringLiteral("arrived")).isEmpty()
+                && offeredFor(QStringLiteral("galcula")) == QStringList { "Galcula" };
+        },
+        2000));
+}
+
+void TestAppSuggestions::windowEndsWhileTheReadingHangs()
+{
+    QTemporaryDir folder;
+    FakeServices fakes;
+    fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
+    QSemaphore release;
+    fakes.applications.whileReading = [&release] { release.acquire(); };
+    const int threadsBefore = threadCount();
+    auto form = std::make_unique<Form1>(fakes.services(folder.path()));
+    QVERIFY(form->Form1Load());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->Command16Click();
+    QTRY_COMPARE(fakes.applications.reads, 1);
+
+    // The window's end must not wait for the reading: were it to, this lets it go after 10 s.
+    QSemaphore ended;
+    std::atomic<bool> letGoByTheTest = false;
+    std::thread watchdog([&] {
+        if (!ended.tryAcquire(1, 10000)) {
+            letGoByTheTest = true;
+            release.release();
+        }
+    });
+    form.reset();
+    ended.release();
+    watchdog.join();
+    QVERIFY(!letGoByTheTest);
+
+    // Once the reading ends, its thread ends too; its result reaches no one.
+    release.release();
+    QTRY_VERIFY_WITH_TIMEOUT(threadCount() == threadsBefore, 10000);
+}
+
+void TestAppSuggestions::exitWhileTheReadingHangs()
+{
+    // The whole program's end, as main.cpp ends, with the reading's thread still in it.
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(VANTREL_EXITWHILEREADING), QStringList());
+    QVERIFY(program.waitForStarted());
+    const bool ended = program.waitForFinished(10000);
+    if (!ended)
+        program.kill();
+    QVERIFY2(ended, "File > Exit waits for the reading");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void TestAppSuggestions::dropDesktopEntry_data()
@@ -497,7 +784,27 @@ void TestAppSuggestions::dropDesktopEntry()
     QVERIFY(answer.taken);
     QCOMPARE(rig.title()->text(), QStringLiteral("Quoted Viewer"));
     QCOMPARE(rig.path()->text(),
-        QStringLiteral(R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"));
+        QStringLiteral(
+            R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"));
+}
+
+void TestAppSuggestions::dropWhileTheReadingHangs()
+{
+    // The drop reads its own entry, whatever the reading of all of them is doing.
+    HeldApplications held;
+    Rig rig({}, &held);
+    QVERIFY(rig.form->Form1Load());
+    rig.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    rig.form->Command16Click();
+    QVERIFY(held.reached.tryAcquire(1, 10000));
+    auto data = fileData(desktop->entry(QStringLiteral("vt-ordinary.desktop")));
+    const bool taken = drag(rig.path(), centreOf(rig.path()), data.get()).taken;
+    const QString path = rig.path()->text();
+    held.release.release();
+    QVERIFY(taken);
+    QCOMPARE(path, QStringLiteral("argvprobe --new-window"));
+    QTRY_VERIFY(rig.suggestions()->ready());
 }
 
 void TestAppSuggestions::dropExecutableOpensPanel()
@@ -533,18 +840,44 @@ void TestAppSuggestions::dropExecutableKeepsTitle()
     QCOMPARE(rig.form->outerHeightTwips(), kExpandedHeight);
 }
 
+void TestAppSuggestions::dropExecutableWithLineEnd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("LF") << "two\nlines";
+    QTest::newRow("CR") << "two\rlines";
+}
+
+// The list keeps one entry a line: a program whose path holds a line end is refused with a beep.
+void TestAppSuggestions::dropExecutableWithLineEnd()
+{
+    QFETCH(QString, name);
+    Rig rig;
+    QVERIFY(rig.open());
+    QTemporaryDir tools;
+    const QString tool = tools.filePath(name);
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_ARGVPROBE), tool));
+    QWidget *list = rig.list()->viewport();
+    auto data = fileData(tool);
+    QVERIFY(drag(list, centreOf(list), data.get()).taken);
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.title()->text(), QString());
+    QCOMPARE(rig.path()->text(), rig.initialPath);
+}
+
 void TestAppSuggestions::dropRefused_data()
 {
     QTest::addColumn<QString>("file"); // relative to the desktop's folder
     QTest::addColumn<QString>("target");
-    QTest::newRow("a plain file") << "system/icons/hicolor/index.theme" << "TxtPath";
-    QTest::newRow("a folder") << "bin" << "TxtPath";
-    QTest::newRow("a hidden entry") << "system/applications/vt-hidden.desktop" << "TxtPath";
-    QTest::newRow("a broken entry") << "system/applications/vt-noexec.desktop" << "Command1";
+    QTest::newRow("a folder") << "bin"
+                              << "TxtPath";
     QTest::newRow("an entry on the notice") << "system/applications/vt-ordinary.desktop"
                                             << "Label1";
     QTest::newRow("an executable on the menu's button")
-        << "bin/argvprobe" << "Command17"; // "Hide Details", above the panel
+        << "bin/argvprobe"
+        << "Command17"; // "Hide Details", above the panel
+    QTest::newRow("an entry that cannot be used, on the notice")
+        << "system/applications/vt-hidden.desktop"
+        << "Label1";
 }
 
 void TestAppSuggestions::dropRefused()
@@ -557,9 +890,56 @@ void TestAppSuggestions::dropRefused()
     QVERIFY(on);
     auto data = fileData(desktop->path(file));
     QVERIFY(!drag(on, centreOf(on), data.get()).taken);
+    QCoreApplication::processEvents();
     QCOMPARE(rig.title()->text(), QString());
     QCOMPARE(rig.path()->text(), rig.initialPath);
     QCOMPARE(rig.fakes.beeper.beeps, 0);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+}
+
+void TestAppSuggestions::dropTold_data()
+{
+    QTest::addColumn<QString>("file"); // relative to the desktop's folder
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("its program not installed")
+        << "system/applications/vt-tryexec.desktop"
+        << "TxtPath"
+        << "its program \"vt-no-such-program\" is not installed";
+    QTest::newRow("no Exec, on a launch button") << "system/applications/vt-noexec.desktop"
+                                                 << "Command1"
+                                                 << "it names no program to start";
+    QTest::newRow("hidden") << "system/applications/vt-hidden.desktop"
+                            << "TxtPath"
+                            << "it is marked as removed (Hidden)";
+    QTest::newRow("a pipe named as an entry") << "system/applications/vt-fifo.desktop"
+                                              << "TxtShortName"
+                                              << "it is no plain file";
+    QTest::newRow("a file that may not be executed") << "system/icons/hicolor/index.theme"
+                                                     << "TxtPath"
+                                                     << "it is no program (it may not be executed)";
+}
+
+void TestAppSuggestions::dropTold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    QFETCH(QString, why);
+    Rig rig;
+    QVERIFY(rig.open());
+    QWidget *on = rig.form->findChild<QWidget *>(target);
+    QVERIFY(on);
+    auto data = fileData(desktop->path(file));
+    QVERIFY(drag(on, centreOf(on), data.get()).taken);
+    // Told once the drop is over: its source waits for the answer until then.
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
+    QTRY_COMPARE(rig.fakes.dialogs.shown.size(), 1);
+    const ShownBox box = rig.fakes.dialogs.shown.first();
+    QCOMPARE(box.text, QStringLiteral("Cannot use \"%1\": %2.").arg(desktop->path(file), why));
+    QCOMPARE(box.buttons, Buttons::Ok);
+    QCOMPARE(box.beepsBefore, 1);
+    QCOMPARE(rig.title()->text(), QString());
+    QCOMPARE(rig.path()->text(), rig.initialPath);
 }
 
 void TestAppSuggestions::dropNeverMoves()

@@ -159,7 +159,6 @@ void TestCaptions::launchCaption()
     QFETCH(QStringList, lines);
     QFETCH(bool, shortened);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("Before,/usr/bin/before\r\n" + title.toUtf8() + ",/usr/bin/prog\r\n"));
     auto *button = rig.form->findChild<LaunchButton *>(QStringLiteral("Command2"));
     QVERIFY(button);
@@ -212,11 +211,8 @@ void TestCaptions::launchCaption()
 void TestCaptions::blankSlotAndPlainEntriesDrawAndClickAsStockControls()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("A,/usr/bin/alpha\r\nB,/usr/bin/beta\r\n"));
-    QVERIFY(rig.show());
-    rig.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    QVERIFY(rig.showActive());
     QPushButton *slot2 = rig.button(QStringLiteral("Command2"));
     QVERIFY(qobject_cast<LaunchButton *>(slot2));
 
@@ -288,7 +284,6 @@ void TestCaptions::listEntryShowsIsolatedRuns()
     QFETCH(QString, shown);
     QFETCH(bool, inOrderUnisolated);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(entry.toUtf8() + "\r\n"));
     auto *delegate = qobject_cast<EntryDelegate *>(rig.list()->itemDelegate());
     QVERIFY(delegate);
@@ -331,7 +326,6 @@ void TestCaptions::listRowAsTallAsAPlainList()
     QFETCH(QString, entry);
     QFETCH(bool, drawnAsPlain);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(entry.toUtf8() + "\r\n"));
     QVERIFY(rig.show());
     rig.form->Command16Click();

@@ -104,7 +104,6 @@ void TestEditorPanel::showHide()
     QFETCH(int, height);
     QFETCH(int, command17Top);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(1));
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("My title"));
@@ -137,7 +136,6 @@ void TestEditorPanel::showHide()
 void TestEditorPanel::expandedHideDetailsCoversShowDetails()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
     QPushButton *show = rig.button(QStringLiteral("Command16"));
@@ -223,7 +221,6 @@ void TestEditorPanel::add()
     QFETCH(int, selected);
     QFETCH(int, beeps);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     if (rig.list()->count() > 1)
         QVERIFY(rig.list()->setSelectedIndex(1));
@@ -269,7 +266,6 @@ void TestEditorPanel::addWithCommaRefused()
     QFETCH(QString, title);
     QFETCH(QString, path);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(1));
     const QStringList captions = rig.captions();
@@ -297,7 +293,6 @@ void TestEditorPanel::addWithCommaRefused()
 void TestEditorPanel::longTextKeptWhole()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QString command = QStringLiteral("/usr/bin/echo ");
     while (command.size() < 40000)
@@ -336,7 +331,6 @@ void TestEditorPanel::longTextKeptWhole()
 void TestEditorPanel::addSameEntryTwice()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("A,1\r\n"));
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("Calc"));
     rig.box(QStringLiteral("TxtPath"))->setText(kCalc);
@@ -356,7 +350,6 @@ void TestEditorPanel::addSameEntryTwice()
 void TestEditorPanel::addWithMouseOnExpandedWindow()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
     QTest::mouseClick(rig.button(QStringLiteral("Command16")), Qt::LeftButton);
@@ -379,7 +372,6 @@ void TestEditorPanel::addWithMouseOnExpandedWindow()
 void TestEditorPanel::addOnFullListBeeps()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     const QByteArray full = manyEntries(32767);
     QVERIFY(rig.startWith(full));
     QCOMPARE(rig.list()->count(), 32767);
@@ -405,7 +397,6 @@ void TestEditorPanel::addOnFullListBeeps()
 void TestEditorPanel::addWithReadOnlyListKeepsEntry()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.makeListReadOnly());
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("D"));
@@ -469,7 +460,6 @@ void TestEditorPanel::lineEndsBecomeBlanks()
     QFETCH(QString, text);
     QFETCH(QString, inBox);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QLineEdit *target = rig.box(boxName);
     QVERIFY(target);
@@ -506,7 +496,6 @@ void TestEditorPanel::lineEndsBecomeBlanks()
 void TestEditorPanel::typedTextUntouched()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -547,7 +536,7 @@ void TestEditorPanel::testIt_data()
         << "/usr/bin/echo a,b" << true << QStringList { "/usr/bin/echo a,b" } << "";
     QTest::newRow("names nothing startable")
         << "/no/such/program" << false << QStringList { "/no/such/program" }
-        << "Cannot start \"/no/such/program\": refused by the test.";
+        << QStringLiteral("Cannot start \"\u2068/no/such/program\u2069\": refused by the test.");
 }
 
 void TestEditorPanel::testIt()
@@ -557,7 +546,6 @@ void TestEditorPanel::testIt()
     QFETCH(QStringList, started);
     QFETCH(QString, shown);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(0));
     rig.fakes.launcher.startSucceeds = startSucceeds;
@@ -583,7 +571,6 @@ void TestEditorPanel::testIt()
 void TestEditorPanel::moveUpThenDown()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     const QByteArray abcd("A,1\r\nB,2\r\nC,3\r\nD,4\r\n");
     QVERIFY(rig.startWith(abcd));
     QVERIFY(rig.list()->setSelectedIndex(2));
@@ -642,7 +629,6 @@ void TestEditorPanel::moveStays()
     QFETCH(QStringList, entries);
     QFETCH(int, selectedAfter);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -687,7 +673,6 @@ void TestEditorPanel::movedEntryKeepsItsBytes()
     QFETCH(QString, button);
     QFETCH(QByteArray, after);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("Caf\xC3\xA9,/opt/x\r\nCaf\xE9,/opt/x\r\nPlain,/usr/bin/plain\r\n"));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -745,7 +730,6 @@ void TestEditorPanel::deleteEntry()
     QFETCH(int, selectedAfter);
     QFETCH(int, beeps);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     QVERIFY(rig.list()->setSelectedIndex(selected));
     const int beepsAtStart = rig.fakes.beeper.beeps;
@@ -777,7 +761,6 @@ void TestEditorPanel::deleteEntry()
 void TestEditorPanel::deleteWithNothingSelectedStillSaves()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(2));
     rig.form->Command12Click(); // A, C, B in the window; the file and captions still A, B, C
@@ -798,7 +781,6 @@ void TestEditorPanel::deleteWithNothingSelectedStillSaves()
 void TestEditorPanel::deleteWithReadOnlyListIsSilent()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.makeListReadOnly());
     QVERIFY(rig.list()->setSelectedIndex(1));
@@ -842,7 +824,6 @@ void TestEditorPanel::deleteTakesTheConfirmedEntry()
     QFETCH(QStringList, entries);
     QFETCH(QStringList, started);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(2));
     rig.fakes.dialogs.answers = { Answer::Yes };
@@ -908,7 +889,6 @@ void TestEditorPanel::doubleClick()
     QFETCH(QString, path);
     QFETCH(int, beeps);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     QVERIFY(rig.list()->setSelectedIndex(selected));
     const int beepsAtStart = rig.fakes.beeper.beeps;
@@ -935,7 +915,6 @@ void TestEditorPanel::doubleClick()
 void TestEditorPanel::doubleClickWithMouse()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("Calc," + kCalc.toUtf8() + "\r\nB,2\r\n"));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -970,7 +949,6 @@ void TestEditorPanel::doubleClickWithMouse()
 void TestEditorPanel::doubleClickWithMouseOnEmptyList()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(QByteArray()));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -989,7 +967,6 @@ void TestEditorPanel::doubleClickWithMouseOnEmptyList()
 void TestEditorPanel::doubleClickWithFolderForScratchFileCopiesEntry()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(0));
     QVERIFY(QFile::remove(rig.scratchPath()));

@@ -1,9 +1,11 @@
 // A start that fails, through a slot and through "Test It", on the real launcher: one beep, then
 // one "Vantrel" box with the command as typed and the system's reason; nothing else changes.
+// What the command holds that would act on the box or the terminal shows as visible escapes.
 
 #include "../noprocessesleft.h"
 #include "formrig.h"
 #include "qtlauncher.h"
+#include "stderrcapture.h"
 
 #include <cerrno>
 
@@ -38,6 +40,12 @@ private:
     bool m_ok = false;
 };
 
+// The box's text without the places to break that it has in long words (visibletext.h).
+QString withoutBreaks(const QString &text)
+{
+    return QString(text).remove(u'\u200b');
+}
+
 void startThrough(Path path, FormRig &rig, const QString &command)
 {
     if (path == Path::Slot) {
@@ -63,6 +71,8 @@ private slots:
     void outOfProcessesIsTold();
     void longCommandIsShortenedInTheBoxOnly_data();
     void longCommandIsShortenedInTheBoxOnly();
+    void whatActsIsShownAsEscapes_data();
+    void whatActsIsShownAsEscapes();
 };
 
 void TestFailedStart::failedStartIsExplained_data()
@@ -101,7 +111,6 @@ void TestFailedStart::failedStartIsExplained()
     command.replace(QLatin1String("%1"), programs.path());
     QtLauncher launcher;
     FormRig rig(&launcher);
-    QVERIFY(rig.valid());
     const QByteArray list = "Bad," + command.toUtf8() + "\r\nGood,/usr/bin/true\r\n";
     QVERIFY(rig.startWith(list));
     QVERIFY(rig.list()->setSelectedIndex(1));
@@ -112,7 +121,8 @@ void TestFailedStart::failedStartIsExplained()
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     const ShownBox box = rig.fakes.dialogs.shown.first();
-    QCOMPARE(box.text, QStringLiteral("Cannot start \"%1\": %2.").arg(command, reason));
+    QCOMPARE(withoutBreaks(box.text),
+        QStringLiteral("Cannot start \"\u2068%1\u2069\": %2.").arg(command, reason));
     QCOMPARE(box.title, QStringLiteral("Vantrel"));
     QCOMPARE(box.buttons, Buttons::Ok);
     QCOMPARE(box.beepsBefore, 1);
@@ -127,7 +137,6 @@ void TestFailedStart::outOfProcessesIsTold()
         QSKIP("taking the processes away needs root");
     QtLauncher launcher;
     FormRig rig(&launcher);
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("Good,/usr/bin/true\r\n"));
     const QByteArray list = rig.listBytes();
     rig.form->Command16Click();
@@ -142,7 +151,8 @@ void TestFailedStart::outOfProcessesIsTold()
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
     QCOMPARE(rig.fakes.dialogs.shown.first().text,
-        QStringLiteral("Cannot start \"/usr/bin/true --twice\": %1.").arg(qt_error_string(EAGAIN)));
+        QStringLiteral("Cannot start \"\u2068/usr/bin/true --twice\u2069\": %1.")
+            .arg(qt_error_string(EAGAIN)));
     QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
     QCOMPARE(rig.listBytes(), list);
 }
@@ -158,7 +168,6 @@ void TestFailedStart::longCommandIsShortenedInTheBoxOnly()
 {
     QFETCH(Path, path);
     FormRig rig;
-    QVERIFY(rig.valid());
     rig.fakes.launcher.startSucceeds = false;
     // 40,000 characters, one of them outside the Basic Multilingual Plane where the box cuts.
     QString command = QStringLiteral("/usr/bin/tool ") + QString(199 - 14, u'a')
@@ -171,8 +180,40 @@ void TestFailedStart::longCommandIsShortenedInTheBoxOnly()
     // What is started is never cut.
     QCOMPARE(rig.fakes.launcher.started, QStringList { command });
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
-    QCOMPARE(rig.fakes.dialogs.shown.first().text,
-        QStringLiteral("Cannot start \"%1\u2026\": refused by the test.").arg(command.first(199)));
+    QCOMPARE(withoutBreaks(rig.fakes.dialogs.shown.first().text),
+        QStringLiteral("Cannot start \"\u2068%1\u2026\u2069\": refused by the test.")
+            .arg(command.first(199)));
+}
+
+void TestFailedStart::whatActsIsShownAsEscapes_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::newRow("slot") << Path::Slot;
+    QTest::newRow("Test It") << Path::TestIt;
+}
+
+// A right-to-left override that would show "/usr/bin/exe.jpg --really" for a program named
+// "gpj.exe", and a terminal sequence that would clear the screen.
+void TestFailedStart::whatActsIsShownAsEscapes()
+{
+    QFETCH(Path, path);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    rig.fakes.launcher.startSucceeds = false;
+    const QString command = QStringLiteral("/usr/bin/\u202egpj.exe\u202c --really \x1b[2J");
+    QVERIFY(rig.startWith("Spoof," + command.toUtf8() + "\r\n"));
+
+    StderrCapture stderrLines;
+    startThrough(path, rig, command);
+
+    QCOMPARE(rig.fakes.launcher.started, QStringList { command });
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(withoutBreaks(rig.fakes.dialogs.shown.first().text),
+        QStringLiteral("Cannot start \"\u2068/usr/bin/\\u202Egpj.exe\\u202C --really "
+                       "\\u001B[2J\u2069\": refused by the test."));
+    QCOMPARE(stderrLines.finish(),
+        QByteArray("vantrel: Cannot start \"/usr/bin/\\u202Egpj.exe\\u202C --really \\u001B[2J\": "
+                   "refused by the test.\n"));
 }
 
 QTEST_MAIN(TestFailedStart)

@@ -71,7 +71,6 @@ private slots:
 void TestFullList::startUp()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fullBytes()));
     QVERIFY(rig.show());
 

@@ -4,6 +4,7 @@
 #include "formrig.h"
 #include "helptexts.h"
 #include "qtservices.h"
+#include "stderrcapture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -101,44 +102,6 @@ bool runHelpItem(Form1 &form, const QString &menuItem, bool throughAction)
     return true;
 }
 
-/// What the handler wrote to stderr while it ran.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        if (!m_file.open())
-            return;
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { restore(); }
-    StderrCapture(const StderrCapture &) = delete;
-    StderrCapture &operator=(const StderrCapture &) = delete;
-
-    QByteArray finish()
-    {
-        restore();
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
-
 /// What a real message box showed.
 struct SeenBox
 {
@@ -204,7 +167,6 @@ void TestHelp::helpBox()
     QFETCH(QString, title);
     QFETCH(int, lineCount);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     // An open editor panel with a half-typed entry and a selection, to see the box leave them.
     rig.form->Command16Click();
@@ -239,7 +201,6 @@ void TestHelp::aboutBox()
 {
     QFETCH(bool, throughAction);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     const QStringList before = windowState(rig);
 
@@ -346,7 +307,6 @@ void TestHelp::realMessageBox()
 void TestHelp::noticeIsCreditLine()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
 
     const QString notice = noticeLabel(rig)->text();
@@ -373,7 +333,6 @@ void TestHelp::noticeIsCreditLine()
 void TestHelp::doubleClickCopiesNotice()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     QCOMPARE(rig.fakes.clipboard.replacements, 0); // start-up copies nothing
     const QString notice = noticeLabel(rig)->text();
@@ -398,7 +357,6 @@ void TestHelp::doubleClickCopiesNotice()
 void TestHelp::realDoubleClickCopiesNotice()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     QVERIFY(rig.show());
     QLabel *label = noticeLabel(rig);
@@ -415,7 +373,6 @@ void TestHelp::realDoubleClickCopiesNotice()
 void TestHelp::singleClickCopiesNothing()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     QVERIFY(rig.show());
 
@@ -428,7 +385,6 @@ void TestHelp::singleClickCopiesNothing()
 void TestHelp::unavailableClipboardChangesNothingElse()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThreeLines));
     rig.fakes.clipboard.available = false;
     const QStringList before = windowState(rig);

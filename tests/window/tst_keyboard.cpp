@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QFocusFrame>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@ using namespace vantrel::test;
 namespace {
 
 const QByteArray kThree("One,/usr/bin/one\r\nTwo,/usr/bin/two\r\nThree,/usr/bin/three\r\n");
+const QByteArray kFour("Four,/usr/bin/four\r\n");
 
 QStringList slotNames()
 {
@@ -60,6 +62,36 @@ QStringList readControls(const FormRig &rig)
     return names;
 }
 
+/// What a key press changed that a user would see, set against a window started on kThree
+/// with "Four" and "/usr/bin/four" typed into the boxes: the commands started, the list's
+/// entries and file, the boxes, the clipboard, beeps and messages.
+QStringList effectsOfKeys(const FormRig &rig)
+{
+    QStringList effects;
+    for (const QString &command : rig.startedCommands())
+        effects.append(QStringLiteral("started ") + command);
+    if (rig.list()->count() != 3)
+        effects.append(QStringLiteral("%1 entries").arg(rig.list()->count()));
+    if (rig.listBytes() != kThree)
+        effects.append(QStringLiteral("file ") + QString::fromLatin1(rig.listBytes()));
+    const QString boxes = rig.box(QStringLiteral("TxtShortName"))->text() + u'|'
+        + rig.box(QStringLiteral("TxtPath"))->text();
+    if (boxes != QStringLiteral("Four|/usr/bin/four"))
+        effects.append(QStringLiteral("boxes ") + boxes);
+    if (rig.fakes.clipboard.replacements > 0) {
+        const QString notice = rig.form->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        effects.append(rig.fakes.clipboard.replacements == 1 && rig.fakes.clipboard.text == notice
+                ? QStringLiteral("copied the notice")
+                : QStringLiteral("copied %1 times: ").arg(rig.fakes.clipboard.replacements)
+                    + rig.fakes.clipboard.text);
+    }
+    for (int i = 0; i < rig.fakes.beeper.beeps; ++i)
+        effects.append(QStringLiteral("beep"));
+    for (const auto &shown : rig.fakes.dialogs.shown)
+        effects.append(QStringLiteral("message ") + shown.text);
+    return effects;
+}
+
 QString readName(QWidget *control)
 {
     return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
@@ -80,20 +112,13 @@ private slots:
     void slotNames();
     void editorButtonNames();
 
-    void returnPressesFocusedButton_data();
-    void returnPressesFocusedButton();
-    void returnInTextBoxPressesNothing();
-    void returnOnListEntryCopiesIt();
-    void noticeCopiedByKeys_data();
-    void noticeCopiedByKeys();
+    void returnKeys_data();
+    void returnKeys();
+    void returnCopiesTheCurrentEntry();
     void menusReachedByAltAndArrows();
 
 private:
-    bool showActive(FormRig &rig)
-    {
-        return rig.startWith(kThree) && rig.show() && (rig.form->activateWindow(), true)
-            && QTest::qWaitForWindowActive(rig.form.get());
-    }
+    bool startActive(FormRig &rig) { return rig.startWith(kThree) && rig.showActive(); }
 };
 
 // ---- what is in view, and only that, is reached and read
@@ -116,8 +141,7 @@ void TestKeyboard::onlyWhatIsInView()
     QFETCH(QStringList, tabStops);
     QFETCH(QStringList, read);
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     QVERIFY(rig.list()->setSelectedIndex(1));
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("kept"));
     for (const QChar click : clicks)
@@ -153,8 +177,7 @@ void TestKeyboard::onlyWhatIsInView()
 void TestKeyboard::focusPassesToTheButtonThatTakesThePlace()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     QPushButton *show = rig.button(QStringLiteral("Command16"));
     QPushButton *hide = rig.button(QStringLiteral("Command17"));
 
@@ -192,7 +215,6 @@ void TestKeyboard::slotNames()
     QFETCH(QByteArray, fileBytes);
     QFETCH(QStringList, titles);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     const auto readSlots = [&rig] {
         QStringList read;
@@ -230,7 +252,6 @@ void TestKeyboard::slotNames()
 void TestKeyboard::editorButtonNames()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     rig.form->Command16Click();
     const QList<std::pair<QString, QString>> named = { { "Command12", "Move up" },
@@ -254,75 +275,87 @@ void TestKeyboard::editorButtonNames()
 
 // ---- keys
 
-void TestKeyboard::returnPressesFocusedButton_data()
+void TestKeyboard::returnKeys_data()
 {
+    QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("presses");
+    QTest::addColumn<QStringList>("effects"); // as effectsOfKeys() lists them
 
-    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
-    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
-    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
-    QTest::newRow("a letter") << int(Qt::Key_O) << int(Qt::NoModifier) << false;
+    const QHash<QString, std::pair<int, int>> keys = {
+        { "Return", { Qt::Key_Return, Qt::NoModifier } },
+        { "Enter on the keypad", { Qt::Key_Enter, Qt::KeypadModifier } },
+        { "Ctrl+Return", { Qt::Key_Return, Qt::ControlModifier } },
+        { "Space", { Qt::Key_Space, Qt::NoModifier } },
+        { "a letter", { Qt::Key_O, Qt::NoModifier } },
+        { "Ctrl+C", { Qt::Key_C, Qt::ControlModifier } },
+        { "C alone", { Qt::Key_C, Qt::NoModifier } },
+    };
+    const QStringList none;
+    const QStringList slotStarted { "started /usr/bin/two" };
+    const QStringList added { "4 entries", "file " + QString::fromLatin1(kThree + kFour) };
+    const QStringList entryCopied { "boxes Three|/usr/bin/three" };
+    const QStringList noticeCopied { "copied the notice" };
+    // What each key does on each control; a key left out of a control's list is not tried there
+    // (a letter or Space typed into a box or the list is just typing or selecting).
+    const QList<std::pair<QString, QList<std::pair<QString, QStringList>>>> table = {
+        { "Command2",
+            { { "Return", slotStarted }, { "Enter on the keypad", slotStarted },
+                { "Space", slotStarted }, { "Ctrl+Return", none }, { "a letter", none } } },
+        // The same filter serves every button, the editor panel's as well.
+        { "Command11",
+            { { "Return", added }, { "Enter on the keypad", added }, { "Space", added },
+                { "Ctrl+Return", none }, { "a letter", none } } },
+        { "TxtShortName", { { "Return", none }, { "Enter on the keypad", none } } },
+        { "TxtPath", { { "Return", none }, { "Enter on the keypad", none } } },
+        // The entry the refresh left selected, the last one.
+        { "ListShortcuts",
+            { { "Return", entryCopied }, { "Enter on the keypad", entryCopied },
+                { "Ctrl+Return", none } } },
+        { "Label1",
+            { { "Return", noticeCopied }, { "Enter on the keypad", noticeCopied },
+                { "Ctrl+C", noticeCopied }, { "Ctrl+Return", none }, { "Space", none },
+                { "C alone", none } } },
+    };
+    for (const auto &[control, tried] : table) {
+        for (const auto &[keyName, effects] : tried) {
+            Q_ASSERT(keys.contains(keyName));
+            const auto [key, modifiers] = keys.value(keyName);
+            QTest::addRow("%s: %s", qPrintable(control), qPrintable(keyName))
+                << control << key << modifiers << effects;
+        }
+    }
 }
 
-void TestKeyboard::returnPressesFocusedButton()
+void TestKeyboard::returnKeys()
 {
+    QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QFETCH(bool, presses);
+    QFETCH(QStringList, effects);
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
-    const auto press = [&](QWidget *button) {
-        button->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    };
-
-    press(rig.button(QStringLiteral("Command2")));
-    QCOMPARE(rig.startedCommands(), presses ? QStringList { "/usr/bin/two" } : QStringList());
-
-    // The same filter serves every button, the editor panel's as well.
+    QVERIFY(startActive(rig));
     rig.form->Command16Click();
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("Four"));
     rig.box(QStringLiteral("TxtPath"))->setText(QStringLiteral("/usr/bin/four"));
-    press(rig.button(QStringLiteral("Command11")));
-    QCOMPARE(rig.list()->count(), presses ? 4 : 3);
-    QCOMPARE(rig.listBytes(), presses ? kThree + "Four,/usr/bin/four\r\n" : kThree);
-    QCOMPARE(rig.fakes.beeper.beeps, 0);
+    auto *target = rig.form->findChild<QWidget *>(control);
+    QVERIFY(target);
+
+    // A click gives the notice the focus (Tab does not stop there); Tab reaches the others.
+    if (control == QLatin1String("Label1"))
+        QTest::mouseClick(target, Qt::LeftButton);
+    else
+        target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusedName(), control);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(effectsOfKeys(rig), effects);
 }
 
-void TestKeyboard::returnInTextBoxPressesNothing()
+void TestKeyboard::returnCopiesTheCurrentEntry()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
-    rig.form->Command16Click();
-    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
-    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
-    title->setText(QStringLiteral("Four"));
-    path->setText(QStringLiteral("/usr/bin/four"));
-
-    for (QLineEdit *box : { title, path }) {
-        box->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
-    }
-
-    QCOMPARE(rig.list()->count(), 3);
-    QCOMPARE(rig.listBytes(), kThree);
-    QCOMPARE(rig.startedCommands(), QStringList());
-    QCOMPARE(rig.fakes.dialogs.shown.size(), 0);
-    QCOMPARE(title->text(), QStringLiteral("Four"));
-    QCOMPARE(path->text(), QStringLiteral("/usr/bin/four"));
-}
-
-void TestKeyboard::returnOnListEntryCopiesIt()
-{
-    FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     rig.form->Command16Click();
     ShortcutListBox *list = rig.list();
     QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
@@ -338,7 +371,7 @@ void TestKeyboard::returnOnListEntryCopiesIt()
 
     QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(title->text(), QStringLiteral("One"));
     QCOMPARE(path->text(), QStringLiteral("/usr/bin/one"));
     QCOMPARE(list->selectedIndex(), 0);
@@ -358,46 +391,12 @@ void TestKeyboard::returnOnListEntryCopiesIt()
     QCOMPARE(rig.fakes.beeper.beeps, 0);
 }
 
-void TestKeyboard::noticeCopiedByKeys_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("copies");
-
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
-    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
-    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1;
-    QTest::newRow("C alone") << int(Qt::Key_C) << int(Qt::NoModifier) << 0;
-    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 0;
-}
-
-void TestKeyboard::noticeCopiedByKeys()
-{
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(int, copies);
-    FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
-    auto *notice = rig.form->findChild<QLabel *>("Label1");
-
-    // A click gives it the focus; Tab does not stop there.
-    QTest::mouseClick(notice, Qt::LeftButton);
-    QCOMPARE(focusedName(), QStringLiteral("Label1"));
-    QTest::keyClick(notice, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-
-    QCOMPARE(rig.fakes.clipboard.replacements, copies);
-    QCOMPARE(rig.fakes.clipboard.text, copies ? notice->text() : QString());
-    QCOMPARE(rig.startedCommands(), QStringList());
-}
-
 // ---- the menus
 
 void TestKeyboard::menusReachedByAltAndArrows()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
-    QVERIFY(showActive(rig));
+    QVERIFY(startActive(rig));
     QMenuBar *bar = rig.form->menuBar();
     // No item has an access key or a shortcut of its own.
     for (const QAction *action : bar->findChildren<QAction *>()) {

@@ -94,7 +94,6 @@ void TestLaunchBar::slotClick()
     QFETCH(int, selectedAfter);
     QFETCH(int, beeps);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     QVERIFY(rig.list()->setSelectedIndex(selectedBefore));
     const int beepsAtStart = rig.fakes.beeper.beeps;
@@ -117,7 +116,6 @@ void TestLaunchBar::slotClick()
 void TestLaunchBar::slotButtonsClickedWithMouse()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
 
@@ -138,15 +136,15 @@ void TestLaunchBar::slotButtonsClickedWithMouse()
 void TestLaunchBar::ampersandInTitleIsNoAccelerator()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("R&D,/usr/bin/research\r\nTom && Jerry,/usr/bin/cartoon\r\n"));
-    QVERIFY(rig.show());
-    rig.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    QVERIFY(rig.showActive());
 
     // The buttons show the titles as typed, and neither claims a key: Alt+D or Alt+& would be
     // the access keys if an ampersand marked one.
     QCOMPARE(rig.captions(), slotCaptions({ "R&D", "Tom && Jerry" }));
+    // Their text is in a button's usual form, each ampersand shown doubled.
+    QCOMPARE(rig.button(QStringLiteral("Command1"))->text(), QStringLiteral("R&&D"));
+    QCOMPARE(rig.button(QStringLiteral("Command2"))->text(), QStringLiteral("Tom &&&& Jerry"));
     QCOMPARE(rig.button(QStringLiteral("Command1"))->shortcut(), QKeySequence());
     QCOMPARE(rig.button(QStringLiteral("Command2"))->shortcut(), QKeySequence());
     QTest::keyClick(rig.form.get(), Qt::Key_D, Qt::AltModifier);
@@ -160,7 +158,6 @@ void TestLaunchBar::ampersandInTitleIsNoAccelerator()
 void TestLaunchBar::entriesPastTenHaveNoSlot()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(twelveEntries()));
 
     QCOMPARE(rig.list()->count(), 12);
@@ -182,7 +179,6 @@ void TestLaunchBar::entriesPastTenHaveNoSlot()
 void TestLaunchBar::slotWithFolderForScratchFileStartsItsCommand()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(0));
     // The split can neither replace nor read the scratch file once a folder stands in its way.
@@ -201,7 +197,6 @@ void TestLaunchBar::slotWithFolderForScratchFileStartsItsCommand()
 void TestLaunchBar::slotsInReadOnlyFolderStartTheirOwnCommands()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     // Start-up's refresh split the three lines, so the scratch file holds C's; once the folder
     // cannot be written, no split can replace it.
@@ -253,7 +248,6 @@ void TestLaunchBar::moveWithoutRefreshStartsCaptionedEntry()
     QFETCH(QString, started);
     QFETCH(int, selectedAfter);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     rig.form->Command16Click();
     QVERIFY(rig.list()->setSelectedIndex(selected));
@@ -354,7 +348,6 @@ void TestLaunchBar::failedRefreshLeavesBlankSlots()
 void TestLaunchBar::refreshSelectsLastEntry()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.show());
     QVERIFY(rig.list()->setSelectedIndex(0));
@@ -374,7 +367,6 @@ void TestLaunchBar::refreshSelectsLastEntry()
 void TestLaunchBar::refreshOfEmptyListBeepsAndLeavesFile()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(QByteArray()));
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     // Another program writes the list file while the window's list is empty.
@@ -395,7 +387,6 @@ void TestLaunchBar::refreshOfEmptyListBeepsAndLeavesFile()
 void TestLaunchBar::refreshWithReadOnlyListReportsOnce()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(kThree));
     QVERIFY(rig.list()->setSelectedIndex(2));
     rig.form->Command12Click(); // A, C, B in the window only

@@ -29,10 +29,7 @@ Qt::Key digitKey(int slot)
 
 bool showAndFocus(FormRig &rig, QWidget *widget)
 {
-    if (!rig.show())
-        return false;
-    rig.form->activateWindow();
-    if (!QTest::qWaitForWindowActive(rig.form.get()))
+    if (!rig.showActive())
         return false;
     widget->setFocus(Qt::OtherFocusReason); // Tab would select a text box's text
     return QApplication::focusWidget() == widget;
@@ -84,7 +81,6 @@ void TestSlotKeys::everyWayStartsTheSlot()
     QFETCH(int, slot);
     QFETCH(QStringList, started);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(nineEntries()));
     QVERIFY(rig.list()->setSelectedIndex(4));
     // The digits are pressed on a slot other than the one they name.
@@ -149,7 +145,6 @@ void TestSlotKeys::digitsElsewhereStartNothing()
     QFETCH(int, modifiers);
     QFETCH(QString, text);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(nineEntries()));
     rig.form->Command16Click(); // the panel in view
     QWidget *widget = rig.form->findChild<QWidget *>(focused);

@@ -79,8 +79,6 @@ void TestStartup::startUp()
     QFETCH(QByteArray, rewritten);
     QFETCH(int, beeps);
     FormRig rig;
-    QVERIFY(rig.valid());
-
     QVERIFY(rig.startWith(fileBytes));
 
     QCOMPARE(rig.list()->entries(), entries);
@@ -118,7 +116,6 @@ void TestStartup::startWithoutListFileCreatesEmptyFileOnly()
 void TestStartup::startsCollapsedWithPanelBelowEdge()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
 
     QCOMPARE(rig.form->outerWidthTwips(), 7380);
@@ -153,8 +150,6 @@ void TestStartup::startsCollapsedWithPanelBelowEdge()
 void TestStartup::secondLineEmpty()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
-
     QVERIFY(rig.startWith("A,1\r\n\r\nB,2"));
 
     QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "", "B,2" }));
@@ -166,7 +161,6 @@ void TestStartup::secondLineEmpty()
 void TestStartup::readOnlyListFileStopsStartUp()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     const QByteArray bytes("A,1\r\nB,2");
     QVERIFY(rig.writeList(bytes));
     QVERIFY(rig.makeListReadOnly());
@@ -188,7 +182,6 @@ void TestStartup::readOnlyListFileStopsStartUp()
 void TestStartup::tooLargeListFileStopsStartUpUnread()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     // 200 GB of a hole: nothing on the disk, far more than memory if it were read.
     QVERIFY(rig.writeList("A,1\r\n"));
     constexpr qint64 kSize = 200LL * 1000 * 1000 * 1000;
@@ -254,7 +247,6 @@ void TestStartup::exitWritesList()
     QFETCH(int, movedUp);
     QFETCH(QByteArray, written);
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith(fileBytes));
     QVERIFY(rig.show());
     if (movedUp >= 0) {
@@ -272,7 +264,6 @@ void TestStartup::exitWritesList()
 void TestStartup::exitFromMenuItemSaves()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
     QVERIFY(rig.show());
     // A move changes only the window's list until something saves it.
@@ -298,7 +289,6 @@ void TestStartup::exitFromMenuItemSaves()
 void TestStartup::exitWithReadOnlyListKeepsWindow()
 {
     FormRig rig;
-    QVERIFY(rig.valid());
     QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
     QVERIFY(rig.show());
     rig.list()->setSelectedIndex(1);

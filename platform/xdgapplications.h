@@ -1,0 +1,32 @@
+#pragma once
+
+#include "services.h"
+
+#include <memory>
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace vantrel {
+
+// The installed applications as the desktop's menu finds them, each entry read with GLib's
+// key-file and shell-quoting readers, in the languages of the user's messages. Only plain files
+// are opened, and none is waited on; the folders are watched with inotify.
+class XdgApplications : public Applications
+{
+public:
+    XdgApplications();
+    ~XdgApplications() override;
+
+    InstalledApps installed(const IconRequest &icons) override;
+    std::optional<DesktopApp> entryAt(const QString &path, QString *why) override;
+    void watch(const QStringList &folders, std::function<void()> changed) override;
+
+private:
+    // Made at the first watch, on the window's thread.
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::unique_ptr<QTimer> m_settle; // started by the first change of a burst
+    std::function<void()> m_changed;
+};
+
+} // namespace vantrel
