@@ -11,10 +11,9 @@
 
 namespace vantrel {
 
-/// Reaps the processes this program started once they end (while the event loop runs), so
-/// that none stays a zombie, and says how each ended. A few are watched through a pidfd each,
-/// the rest are looked at five times a second, so that running programs hold almost no
-/// descriptors.
+/// Reaps the processes this program started as they end, while the event loop runs, and says how
+/// each ended: a few through a pidfd each, the rest looked at five times a second, so that
+/// running programs hold almost no descriptors.
 class ChildReaper : public QObject
 {
     Q_OBJECT

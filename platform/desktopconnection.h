@@ -10,10 +10,9 @@
 
 namespace vantrel {
 
-/// What this program's display and session offer the launches and its own window, made once in
-/// main once the toolkit runs: on X11 the startup notification over Qt's connection and a
-/// listener of its own; on Wayland the activation tokens of vantrel-wayland.so, loaded from
-/// \a programFolder; everywhere the systemd user manager's scopes.
+/// What the display and the session offer the launches and the window, made in main once the
+/// toolkit runs: X11's startup notification and listener, Wayland's tokens (vantrel-wayland.so
+/// from \a programFolder), the systemd user manager's scopes.
 class DesktopConnection
 {
 public:

@@ -6,9 +6,8 @@ class QString;
 
 namespace vantrel {
 
-/// One start, from the request to the end of what the desktop is told of it. The launcher makes
-/// one a start, of the kind the request needs (today a process; a desktop entry activated over
-/// the session bus would be another), and deletes it once it is finished.
+/// One start, from the request to the end of what the desktop is told of it, of the kind the
+/// request needs (today a process; a desktop entry activated over the bus would be another).
 class Launch : public QObject
 {
     Q_OBJECT

@@ -46,14 +46,9 @@ inline constexpr int kFeedbackLimitMs = 5000;
 /// failed start.
 inline constexpr int kFailedStatusWindowMs = 2000;
 
-/// A command line started as a process, apart from this program: in a session of its own, in
-/// the user's home folder, with standard input from /dev/null, no descriptor above 2, every
-/// signal at its default and none blocked; a relative program path is taken from the home folder
-/// too. Around the process it carries what the desktop is told: on X11 a startup id with the
-/// input event's time, "new:" before the process runs and "remove:" once a window of the process
-/// or of a child maps, the process ends, or 5 s have passed; on Wayland an activation token for
-/// the input event, asked without blocking; and a scope of its own, the process held before its
-/// exec (through vantrel-exec) until the manager has made the scope, as systemd-run --scope does.
+/// A command line started as a process (own session, home folder, stdin from /dev/null, no
+/// descriptor above 2, signals at their defaults), with its startup id or token, its "new:" and
+/// "remove:", and its scope, the process held by vantrel-exec until the scope is there.
 class ProcessLaunch : public Launch
 {
     Q_OBJECT

@@ -8,9 +8,8 @@
 
 namespace vantrel {
 
-/// Starts command lines, one launch object a start (today each a ProcessLaunch), and reaps every
-/// process it started, so that none stays a zombie. It owns the launches until they are
-/// finished; the desktop's parts are lent by the caller and outlive it.
+/// Starts command lines, one launch object a start (today each a ProcessLaunch), owned until it
+/// is finished; reaps what it started. The desktop's parts are lent and outlive it.
 class QtLauncher : public Launcher
 {
 public:

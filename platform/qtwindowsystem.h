@@ -8,10 +8,8 @@ namespace vantrel {
 
 class DesktopConnection;
 
-/// The desktop as this program's own window meets it: coming forward on X11 by the startup id
-/// (the window manager learns the id and the user's time in it, and that launch ends) or, without
-/// one, with a fresh time of the X server; on Wayland by the activation token. Its frame on an
-/// X11 screen is asked of the X server.
+/// The desktop as this program's own window meets it: coming forward by the startup id (or a
+/// fresh X server time) or the activation token, and its frame as the X server has it.
 class QtWindowSystem : public WindowSystem
 {
 public:

@@ -25,9 +25,8 @@ struct TransientScope
 /// no "-"), to be removed once it has ended, failed or not.
 TransientScope transientScope(pid_t pid, const QString &programPath, const QString &random);
 
-/// Transient systemd user scopes, asked of the user manager on the session bus through a proxy
-/// generated from its Manager interface (systemd1manager.xml). The bus and the manager are
-/// looked for at the first launch; without either, nothing is asked.
+/// Transient scopes of the systemd user manager on the session bus, through a proxy generated from
+/// its Manager interface (systemd1manager.xml); bus and manager are looked for at the first launch.
 class SystemdScopes : public QObject, public ScopeManager
 {
     Q_OBJECT

@@ -6,10 +6,9 @@ class QSocketNotifier;
 
 namespace vantrel {
 
-/// A descriptor this program holds together with the notifier that says when it can be read,
-/// made and ended as one (or handed back, for a descriptor a library owns). It may be ended inside
-/// the notifier's own signal: the notifier is switched off at once and deleted once the event loop
-/// comes back to it.
+/// A descriptor and the notifier that says when it can be read, made and ended as one (or handed
+/// back, for a library's descriptor). Ending it inside the notifier's own signal is safe: the
+/// notifier is switched off at once and deleted later.
 class WatchedDescriptor
 {
 public:

@@ -8,9 +8,8 @@
 
 namespace vantrel {
 
-/// The compositor's xdg-activation-v1 global, bound through Qt's client extension classes:
-/// tokens for the programs this one starts, and the activation of this program's own window with
-/// a token another start brought. Built as the module vantrel-wayland.so.
+/// The compositor's xdg-activation-v1 global: tokens for the programs this one starts, and the
+/// activation of this window with a token another start brought. Built as vantrel-wayland.so.
 class WaylandActivation : public QWaylandClientExtensionTemplate<WaylandActivation>,
                           public QtWayland::xdg_activation_v1,
                           public WaylandTokens

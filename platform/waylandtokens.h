@@ -16,10 +16,8 @@ public:
     virtual ~TokenRequest() = default;
 };
 
-/// Activation tokens of the compositor (xdg-activation-v1). The client lives in a module of its
-/// own beside the executable, vantrel-wayland.so, loaded only on Wayland: it needs Qt's Wayland
-/// client library, which the Wayland platform plugin has loaded by then, and which would only
-/// slow every start on X11.
+/// Activation tokens of the compositor (xdg-activation-v1), from the module vantrel-wayland.so,
+/// loaded only on Wayland so that Qt's Wayland client library never slows a start on X11.
 class WaylandTokens
 {
 public:

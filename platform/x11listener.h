@@ -32,11 +32,9 @@ public:
     virtual ~MapWatch() = default;
 };
 
-/// A connection of its own to this program's X server, opened when first needed, that hears
-/// what other clients do: which windows map while a launch waits for its program's window, and
-/// a fresh time of the server. (Qt's connection hands other clients' windows to nothing but a
-/// process-wide event filter.) Without an X server it hears nothing and says so in the log. The
-/// XRes library (libxcb-res) is loaded when the connection opens, not with the program.
+/// An X connection of its own, opened (with libxcb-res) when first needed, that hears which
+/// windows map while a launch waits, and the server's time: Qt's connection hands other clients'
+/// windows to nothing but a process-wide event filter.
 class X11Listener
 {
 public:

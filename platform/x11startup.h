@@ -11,10 +11,8 @@ class QWidget;
 
 namespace vantrel {
 
-/// Startup notification on X11, written over the xcb connection Qt holds: the startup ids of
-/// the programs this one starts, their "new:" and "remove:" messages on the root window, and
-/// what this program's own window tells the window manager of a launch (_NET_STARTUP_ID,
-/// _NET_ACTIVE_WINDOW).
+/// Startup notification over Qt's xcb connection: startup ids, "new:" and "remove:" on the root
+/// window, and what this program's window tells of a launch (_NET_STARTUP_ID, _NET_ACTIVE_WINDOW).
 class X11Startup
 {
 public:
