@@ -25,9 +25,7 @@ feedback_cleanup()
 }
 trap feedback_cleanup EXIT
 
-"$3" >"$heard" 2>&1 </dev/null &
-E2E_WATCH_PID=$!
-e2e_wait_for "$E2E_WAIT" "startupwatch to listen" grep -qx ready "$heard"
+e2e_start_startupwatch "$3"
 
 mapper="$E2E_TMP/mapper $pids"
 e2e_write_list "Own pid,$mapper --pid" "Child,$mapper --child" \

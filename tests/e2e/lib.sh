@@ -195,6 +195,17 @@ e2e_start_xvfb()
     echo "X server on display $DISPLAY"
 }
 
+# e2e_start_startupwatch STARTUPWATCH: hears, from now on, the startup messages, input times,
+# activation requests and maps on the display (startupwatch.c) into $E2E_TMP/heard, whose path
+# it sets as HEARD, once it listens.
+e2e_start_startupwatch()
+{
+    HEARD=$E2E_TMP/heard
+    "$1" >"$HEARD" 2>&1 </dev/null &
+    E2E_WATCH_PID=$!
+    e2e_wait_for "$E2E_WAIT" "startupwatch to listen" grep -qx ready "$HEARD"
+}
+
 # e2e_start_openbox: a window manager that frames windows, as a desktop's does; it is running
 # once it has announced itself on the root window.
 e2e_start_openbox()

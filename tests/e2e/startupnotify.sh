@@ -16,11 +16,8 @@ e2e_init "$1" "$2"
 WATCH=$3
 cp "$4" "$E2E_TMP/launchprobe"
 record=$E2E_TMP/record
-heard=$E2E_TMP/heard
-
-"$WATCH" >"$heard" 2>&1 </dev/null &
-E2E_WATCH_PID=$!
-e2e_wait_for "$E2E_WAIT" "startupwatch to listen" grep -qx ready "$heard"
+e2e_start_startupwatch "$WATCH"
+heard=$HEARD
 
 # A title with a blank, which a message quotes, and a quote and a backslash, which it escapes.
 e2e_write_list "Probe \"Tool\" \\,$E2E_TMP/launchprobe $record"

@@ -1,20 +1,16 @@
 // The desktop's side of a launch on the real launcher, with a compositor's tokens and a service
 // manager's scopes that answer when the test says: the event loop runs while a launch waits
 // for them, the token reaches the program, the program runs only once its scope is there (or
-// the wait's limit has passed), a program that cannot run is told later, as is one that ends
-// at once with a status that says it could not run its command; and the scope asked for.
+// the wait's limit has passed), a program that ends at once with a status that says it could not
+// run its command is told later; and the scope asked for.
 
 #include "launchfakes.h"
 #include "qtlauncher.h"
 #include "systemdscopes.h"
 
-#include "../noprocessesleft.h"
-
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,8 +68,6 @@ private slots:
     void tokenIsWaitedForWithoutBlocking();
     void programRunsOnceItsScopeIsThere_data();
     void programRunsOnceItsScopeIsThere();
-    void failedExecIsToldLater_data();
-    void failedExecIsToldLater();
     void statusOfAFailedStartIsToldLater_data();
     void statusOfAFailedStartIsToldLater();
     void scopeArguments_data();
@@ -202,45 +196,6 @@ void TestLaunchDesktop::programRunsOnceItsScopeIsThere()
     QCOMPARE(recorded(m_record, QStringLiteral("fds")).split(u' ').size(), 3);
     QCOMPARE(recorded(m_record, QStringLiteral("stdin")), QStringLiteral("/dev/null"));
     QTRY_VERIFY(noChildLeft());
-}
-
-void TestLaunchDesktop::failedExecIsToldLater_data()
-{
-    QTest::addColumn<QString>("command"); // %1 is a folder of the test's own
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing path") << "%1/missing/tool" << qt_error_string(ENOENT);
-    QTest::newRow("file not executable") << "%1/notes.txt" << qt_error_string(EACCES);
-    QTest::newRow("not a program") << "%1/garbage" << qt_error_string(ENOEXEC);
-    QTest::newRow("a folder") << "%1" << qt_error_string(EACCES);
-}
-
-// Held by the gate, the program's exec comes after the start has returned: an exec that fails
-// is told through the request's failedLater, with the system's reason, and once only.
-void TestLaunchDesktop::failedExecIsToldLater()
-{
-    QFETCH(QString, command);
-    QFETCH(QString, reason);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QFile notes(folder.filePath(QStringLiteral("notes.txt")));
-    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("echo no\n") > 0);
-    notes.close();
-    QFile garbage(folder.filePath(QStringLiteral("garbage")));
-    QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write(QByteArray(64, '\x01')) == 64);
-    garbage.close();
-    QVERIFY(garbage.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    FakeScopes scopes;
-    QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, kGate });
-
-    QStringList told;
-    LaunchRequest request(command.replace(QLatin1String("%1"), folder.path()));
-    request.failedLater = [&told](const QString &why) { told.append(why); };
-    QString why;
-    QVERIFY2(launcher.start(request, &why), qPrintable(why));
-    QTRY_COMPARE(told, QStringList { reason });
-    QTRY_VERIFY(noChildLeft());
-    QTest::qWait(100);
-    QCOMPARE(told.size(), 1);
 }
 
 void TestLaunchDesktop::statusOfAFailedStartIsToldLater_data()

@@ -1,6 +1,6 @@
 // The real launcher, started from this process: what a started program is given (descriptors,
 // signals, session, working folder), that every started process is reaped and takes no
-// descriptor with it, and the reasons a start fails.
+// descriptor with it, and the reasons a start fails, at once or, held for its scope, later.
 
 #include "launchfakes.h"
 #include "qtlauncher.h"
@@ -382,30 +382,62 @@ void TestLauncher::failureGivesTheReason_data()
 {
     QTest::addColumn<QString>("commandLine"); // %1 is a folder of the test's own
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("scoped"); // held by vantrel-exec until its scope is there
+    QTest::addColumn<bool>("later"); // told through failedLater, after the start returned
     const QString empty = QStringLiteral("the command line is empty");
-    QTest::newRow("empty line") << "" << empty;
-    QTest::newRow("blanks only") << "   " << empty;
-    QTest::newRow("unknown name") << "vantrel-no-such-program --flag" << qt_error_string(ENOENT);
-    QTest::newRow("missing path") << "%1/missing/tool" << qt_error_string(ENOENT);
-    QTest::newRow("file not executable") << "%1/notes.txt" << qt_error_string(EACCES);
-    QTest::newRow("a folder") << "%1" << qt_error_string(EACCES);
+    for (const bool scoped : { false, true }) {
+        const char *held = scoped ? ", held for its scope" : "";
+        // Found before any process is made.
+        QTest::addRow("empty line%s", held) << "" << empty << scoped << false;
+        QTest::addRow("blanks only%s", held) << "   " << empty << scoped << false;
+        QTest::addRow("unknown name%s", held)
+            << "vantrel-no-such-program --flag" << qt_error_string(ENOENT) << scoped << false;
+        // The exec's own failures: held, the exec comes after the start has returned.
+        QTest::addRow("missing path%s", held)
+            << "%1/missing/tool" << qt_error_string(ENOENT) << scoped << scoped;
+        QTest::addRow("file not executable%s", held)
+            << "%1/notes.txt" << qt_error_string(EACCES) << scoped << scoped;
+        QTest::addRow("not a program%s", held)
+            << "%1/garbage" << qt_error_string(ENOEXEC) << scoped << scoped;
+        QTest::addRow("a folder%s", held) << "%1" << qt_error_string(EACCES) << scoped << scoped;
+    }
 }
 
 void TestLauncher::failureGivesTheReason()
 {
     QFETCH(QString, commandLine);
     QFETCH(QString, reason);
+    QFETCH(bool, scoped);
+    QFETCH(bool, later);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QFile notes(folder.filePath(QStringLiteral("notes.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("echo no\n") > 0);
     notes.close();
+    QFile garbage(folder.filePath(QStringLiteral("garbage")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write(QByteArray(64, '\x01')) == 64);
+    garbage.close();
+    QVERIFY(garbage.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    vantrel::test::FakeScopes scopes;
+    scopes.present = scoped;
+    QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, QStringLiteral(VANTREL_EXEC) });
 
-    QtLauncher launcher;
+    QStringList told;
+    LaunchRequest request(commandLine.replace(QLatin1String("%1"), folder.path()));
+    request.failedLater = [&told](const QString &why) { told.append(why); };
     QString why;
-    QVERIFY(!launcher.start(commandLine.replace(QLatin1String("%1"), folder.path()), &why));
-    QCOMPARE(why, reason);
-    QVERIFY(noChildLeft());
+    const bool started = launcher.start(request, &why);
+
+    if (later) {
+        QVERIFY2(started, qPrintable(why));
+        QTRY_COMPARE(told, QStringList { reason });
+    } else {
+        QVERIFY(!started);
+        QCOMPARE(why, reason);
+    }
+    QTRY_VERIFY(noChildLeft());
+    // Told once, whichever way.
+    QCOMPARE(told.size(), later ? 1 : 0);
 }
 
 void TestLauncher::startFailsWithoutProcessesLeft()
