@@ -259,10 +259,7 @@ QtSingleInstance::QtSingleInstance(const QByteArray &runtimeFolder)
 
 QtSingleInstance::~QtSingleInstance()
 {
-    for (Pending &pending : m_pending) {
-        pending.notifier.reset();
-        ::close(pending.fd);
-    }
+    m_pending.clear();
     release();
     if (m_runtimeFolder >= 0)
         ::close(m_runtimeFolder);
@@ -462,11 +459,9 @@ void QtSingleInstance::acceptRequests()
         }
         // However many connections send nothing, the newest gets in.
         if (m_pending.size() == kMaxPending)
-            drop(m_pending.front().fd);
-        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-            [this, fd] { readRequest(fd); });
-        m_pending.push_back({ fd, std::move(notifier), QDeadlineTimer(kAnswerMs), {} });
+            drop(m_pending.front().connection.fd());
+        m_pending.push_back({ WatchedDescriptor(fd, [this, fd] { readRequest(fd); }),
+            QDeadlineTimer(kAnswerMs), {} });
         if (!m_expiry->isActive())
             m_expiry->start(int(m_pending.front().deadline.remainingTime()));
     }
@@ -475,28 +470,27 @@ void QtSingleInstance::acceptRequests()
 void QtSingleInstance::dropExpired()
 {
     while (!m_pending.empty() && m_pending.front().deadline.hasExpired())
-        drop(m_pending.front().fd);
+        drop(m_pending.front().connection.fd());
     if (!m_pending.empty())
         m_expiry->start(int(m_pending.front().deadline.remainingTime()));
 }
 
 void QtSingleInstance::drop(int fd)
 {
-    const auto pending = std::find_if(
-        m_pending.begin(), m_pending.end(), [fd](const Pending &each) { return each.fd == fd; });
+    const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+        [fd](const Pending &each) { return each.connection.fd() == fd; });
     if (pending == m_pending.end())
         return;
-    // Deleted here, though it may be the sender of this call: QSocketNotifier checks for that.
+    // Its notifier may be the sender of this call: the holder deletes it later.
     m_pending.erase(pending);
-    ::close(fd);
 }
 
 // One request a connection: one line, answered as soon as it is whole. Anything else (more
 // than a line, a line too long or not one of ours, a connection closed early) is dropped.
 void QtSingleInstance::readRequest(int fd)
 {
-    const auto pending = std::find_if(
-        m_pending.begin(), m_pending.end(), [fd](const Pending &each) { return each.fd == fd; });
+    const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+        [fd](const Pending &each) { return each.connection.fd() == fd; });
     if (pending == m_pending.end())
         return;
     QByteArray &received = pending->received;
