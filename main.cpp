@@ -18,16 +18,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-namespace {
-
-void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
-{
-    vantrel::printError(message);
-    dialogs.show(message, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     vantrel::openClosedStandardStreams();
@@ -61,22 +51,26 @@ int main(int argc, char *argv[])
         = folder.ok() ? instance.claim(folder, request) : vantrel::SingleInstance::Claim::Holding;
     if (claim == vantrel::SingleInstance::Claim::Answered)
         return 0; // the window of this list is open already and took the request
+    const QString startFailure = !folder.ok()               ? folder.error
+        : claim == vantrel::SingleInstance::Claim::NoAnswer ? instance.noAnswerText()
+                                                            : QString();
+    // Said before the toolkit starts, so that a start without a display tells it too; there it
+    // is all that start has to say.
+    if (!startFailure.isEmpty())
+        vantrel::printError(startFailure);
 
     // From here on the start shows a window or a box: without a display it says so and ends.
     int toolkitArgc = 1;
-    const std::unique_ptr<QApplication> app
-        = vantrel::startToolkit(toolkitArgc, argv, &vantrel::printError);
+    const std::unique_ptr<QApplication> app = vantrel::startToolkit(
+        toolkitArgc, argv, startFailure.isEmpty() ? &vantrel::printError : [](const QString &) {});
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); // vantrel.desktop
 
     vantrel::QtDialogs dialogs;
-    if (!folder.ok()) {
-        reportStartFailure(dialogs, folder.error);
-        return 1;
-    }
-    if (claim == vantrel::SingleInstance::Claim::NoAnswer) {
-        reportStartFailure(dialogs, instance.noAnswerText());
+    if (!startFailure.isEmpty()) {
+        dialogs.show(
+            startFailure, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
         return 1;
     }
 

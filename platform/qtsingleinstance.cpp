@@ -325,8 +325,30 @@ SingleInstance::Claim QtSingleInstance::claim(
 
     const QByteArray line = encodeRequest(request);
     const QDeadlineTimer deadline(kAnswerMs);
+    const QByteArray fixedName = '@' + abstractName(folder);
+    // Asks at each place in turn until one of this user's processes takes the connection.
+    const auto askAt = [&](const QList<QByteArray> &places) {
+        for (const QByteArray &place : places) {
+            Address where = addressOf(place);
+            const Asked asked = ask(where, line, deadline, &m_holder);
+            if (where.folder >= 0)
+                ::close(where.folder);
+            if (asked != Asked::Passed || deadline.hasExpired())
+                return asked;
+        }
+        return Asked::Passed;
+    };
     for (;;) {
         if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            // A window whose lock file was deleted while it ran holds a lock of its own that this
+            // one does not see, and still listens where this one would: it is asked first.
+            QList<QByteArray> places { fixedName };
+            if (!socketPath.isEmpty())
+                places.prepend(socketPath);
+            if (const Asked asked = askAt(places); asked != Asked::Passed) {
+                ::close(lock);
+                return asked == Asked::Answered ? Claim::Answered : Claim::NoAnswer;
+            }
             m_lock = lock;
             listen(folder);
             return Claim::Holding;
@@ -342,18 +364,10 @@ SingleInstance::Claim QtSingleInstance::claim(
         QList<QByteArray> places { publishedAddress(lock) };
         if (!socketPath.isEmpty() && !places.contains(socketPath))
             places << socketPath;
-        places << '@' + abstractName(folder);
-        for (const QByteArray &place : std::as_const(places)) {
-            Address where = addressOf(place);
-            const Asked asked = ask(where, line, deadline, &m_holder);
-            if (where.folder >= 0)
-                ::close(where.folder);
-            if (asked == Asked::Answered) {
-                ::close(lock);
-                return Claim::Answered;
-            }
-            if (asked == Asked::NoAnswer || deadline.hasExpired())
-                break;
+        places << fixedName;
+        if (askAt(places) == Asked::Answered) {
+            ::close(lock);
+            return Claim::Answered;
         }
         // The holder may be between its lock and its listen, or have ended just now.
         if (deadline.hasExpired()) {
