@@ -1,7 +1,7 @@
 #include "xdgapplications.h"
 
-#include "appslog.h"
 #include "iconfinder.h"
+#include "logcategories.h"
 #include "regularfile.h"
 
 #include <QDir>

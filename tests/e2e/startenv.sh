@@ -143,6 +143,6 @@ e2e_wait_exit
 [ "$(stat -c %i "$E2E_LIST")" != "$inode" ] || fail "the list was not written anew"
 [ "$(head -c 4 "$E2E_LIST")" = "Bad," ] || fail "the list holds $(e2e_bytes "$E2E_LIST")"
 [ ! -e "$E2E_DIR/.vantrel.ini.saving" ] || fail "the save's named file is left"
-[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel.ini " ] \
+[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel-exec vantrel.ini " ] \
     || fail "the program folder holds $(ls -A "$E2E_DIR")"
 pass "answered; status 0, the list saved through its named file, nothing left beside it"
