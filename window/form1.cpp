@@ -42,6 +42,11 @@ constexpr int kFrameHeight = 660;
 constexpr int kClientWidth = kOuterWidth - kFrameWidth;
 constexpr int kFirstIconSide = 64; // pixels
 
+int pixelsAt(int twips, int dpi, int sixteenths)
+{
+    return qRound(twips * dpi * sixteenths / (1440.0 * 16));
+}
+
 // Points \a member at the child of \a parent named \a name.
 template <typename Control>
 void takeChild(const QWidget *parent, Control *&member, const char *name)
@@ -77,7 +82,17 @@ Form1::~Form1() = default;
 
 int Form1::pixels(int twips) const
 {
-    return qRound(twips * logicalDpiX() * m_layoutSixteenths / (1440.0 * 16));
+    return pixelsAt(twips, logicalDpiX(), m_layoutSixteenths);
+}
+
+// The resolution is looked up once for all four sides: each lookup finds the window's screen.
+QRect Form1::pixelRect(const QRect &twips) const
+{
+    const int dpi = logicalDpiX();
+    return QRect(pixelsAt(twips.x(), dpi, m_layoutSixteenths),
+        pixelsAt(twips.y(), dpi, m_layoutSixteenths),
+        pixelsAt(twips.width(), dpi, m_layoutSixteenths),
+        pixelsAt(twips.height(), dpi, m_layoutSixteenths));
 }
 
 void Form1::buildMenus()
@@ -325,7 +340,7 @@ void Form1::place(QWidget *control, int left, int top, int width, int height)
         m_places.emplace_back(control, twips);
     else
         placed->second = twips;
-    control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+    control->setGeometry(pixelRect(twips));
 }
 
 // The layout was drawn for a small font. Where a control's text needs more room in the font it
@@ -333,7 +348,8 @@ void Form1::place(QWidget *control, int left, int top, int width, int height)
 // dots to the inch; the notice's own font grows with it.
 void Form1::fitLayoutToFonts()
 {
-    const auto designed = [this](int twips) { return qRound(twips * logicalDpiX() / 1440.0); };
+    const int dpi = logicalDpiX();
+    const auto designed = [dpi](int twips) { return qRound(twips * dpi / 1440.0); };
     qreal growth = 1;
     for (const auto &[control, twips] : m_places)
         growth = std::max(growth,
@@ -348,8 +364,7 @@ void Form1::fitLayoutToFonts()
     }
     m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
     for (const auto &[control, twips] : m_places)
-        control->setGeometry(
-            pixels(twips.x()), pixels(twips.y()), pixels(twips.width()), pixels(twips.height()));
+        control->setGeometry(pixelRect(twips));
     // The notice's font: 8.25 points at the design size, grown with the layout.
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPointSizeF(8.25 * layoutScale());

@@ -140,6 +140,7 @@ private:
     void findControls();
     void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
+    QRect pixelRect(const QRect &twips) const;
     void fitLayoutToFonts();
     void setUpKeyboardAccess();
     void setPanelInView(bool inView);
