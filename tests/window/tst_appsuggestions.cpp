@@ -50,9 +50,10 @@ struct Rig
         if (file.open(QIODevice::WriteOnly))
             file.write(list);
         file.close();
-        form = std::make_unique<Form1>(
-            Services { fakes.beeper, fakes.dialogs, launcher, fakes.clipboard, fakes.clock,
-                fakes.fileWatcher, apps ? *apps : applications, fakes.windowSystem, folder.path() });
+        form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
+            fakes.clipboard, fakes.clock, fakes.fileWatcher, apps ? *apps : applications,
+            fakes.windowSystem, folder.path() });
+        form->completeWindow(); // as it is once painted
         initialPath = path()->text();
     }
 
