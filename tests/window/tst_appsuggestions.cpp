@@ -8,6 +8,7 @@
 #include "desktopfixture.h"
 #include "fakeservices.h"
 #include "form1.h"
+#include "formrig.h"
 #include "qtlauncher.h"
 #include "shortcutlistbox.h"
 #include "xdgapplications.h"
@@ -25,9 +26,11 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 #include <memory>
 #include <thread>
@@ -44,6 +47,13 @@ DesktopFixture *desktop = nullptr;
 struct Rig
 {
     explicit Rig(const QByteArray &list = {}, Applications *apps = nullptr)
+        : Rig(BeforeFirstFrame {}, list, apps)
+    {
+        form->completeWindow(); // as it is once painted
+        initialPath = path()->text();
+    }
+    /// The window as it is made, before its first frame: without the panel's buttons and boxes.
+    Rig(BeforeFirstFrame, const QByteArray &list = {}, Applications *apps = nullptr)
     {
         fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
         QFile file(folder.filePath(QStringLiteral("vantrel.ini")));
@@ -53,8 +63,6 @@ struct Rig
         form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
             fakes.clipboard, fakes.clock, fakes.fileWatcher, apps ? *apps : applications,
             fakes.windowSystem, folder.path() });
-        form->completeWindow(); // as it is once painted
-        initialPath = path()->text();
     }
 
     /// Starts the window, shows it with the focus and opens the editor panel; waits until the
@@ -229,6 +237,7 @@ private slots:
     void dropDesktopEntry_data();
     void dropDesktopEntry();
     void dropWhileTheReadingHangs();
+    void dropExecutableOpensPanel_data();
     void dropExecutableOpensPanel();
     void dropExecutableKeepsTitle();
     void dropExecutableWithLineEnd_data();
@@ -808,12 +817,25 @@ void TestAppSuggestions::dropWhileTheReadingHangs()
     QTRY_VERIFY(rig.suggestions()->ready());
 }
 
+void TestAppSuggestions::dropExecutableOpensPanel_data()
+{
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("after the first frame") << true;
+    // The panel's boxes are made when the drop opens it.
+    QTest::newRow("before the first frame") << false;
+}
+
 void TestAppSuggestions::dropExecutableOpensPanel()
 {
-    Rig rig;
+    QFETCH(bool, painted);
+    std::optional<Rig> made;
+    painted ? made.emplace() : made.emplace(BeforeFirstFrame {});
+    Rig &rig = *made;
     QVERIFY(rig.form->Form1Load());
-    rig.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    if (painted) {
+        rig.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    }
     QTemporaryDir tools;
     const QString tool = tools.filePath(QStringLiteral("my tool"));
     QVERIFY(QFile::copy(QStringLiteral(VANTREL_ARGVPROBE), tool));
