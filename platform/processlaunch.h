@@ -73,7 +73,8 @@ private:
 
     const LaunchDesktop m_desktop;
     ChildReaper &m_reaper;
-    const QString m_commandLine;
+    const QByteArray m_command; // the command line's own bytes
+    const bool m_windows1252; // they read as Windows-1252
     const QString m_title;
     const QByteArray m_requestId;
     const bool m_forInput;

@@ -30,6 +30,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <bitset>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -155,10 +156,10 @@ private:
     void takeOverTitleBar();
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
-    void captionLaunchBar(const QStringList &lines, qsizetype count);
+    void captionLaunchBar(const LoadResult &loaded);
     int indexNear(int index, const QString &entry) const;
     bool selectEntryNear(int index, const QString &entry);
-    void startCommandLine(const QString &title, const QString &commandLine);
+    void startCommandLine(const QString &title, const QString &commandLine, bool windows1252);
     void reportStartFailure(const QString &commandLine, const QString &why);
     const QInputEvent *inputBeingHandled() const;
 
@@ -180,6 +181,7 @@ private:
     std::array<LaunchButton *, kSlots> m_launchButtons {};
     // The entry line each slot was captioned from at the last refresh; none for a blank slot.
     std::array<std::optional<QString>, kSlots> m_slotEntries {};
+    std::bitset<kSlots> m_slotsWindows1252; // which of those lines were read as Windows-1252
     std::optional<int> m_addAt; // the index where the next Add It inserts; none: at the end
     bool m_typing = false; // the change of a box under way is the user's editing
     QPushButton *Command11 = nullptr;
