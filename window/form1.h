@@ -4,8 +4,9 @@
 // - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
 //   (or Space, Return, a digit key on a slot, a request from another start) writes the slot
 //   number into the hidden TxtCommandNumber and LaunchByNumber starts the command of the entry
-//   that slot was captioned from, handing the launcher the click's or key's own input event; a
-//   start that fails, at once or later, is told in a message box (reportStartFailure).
+//   that slot was captioned from, in the bytes of its line, handing the launcher the click's or
+//   key's own input event; a start that fails, at once or later, is told in a message box
+//   (reportStartFailure).
 // - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.

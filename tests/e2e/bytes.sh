@@ -32,21 +32,14 @@ pass "the line's own bytes"
 check "--launch 2, a command with a NUL: nothing starts, stderr and a box say why"
 (cd "$E2E_TMP" && exec timeout 10 "$E2E_DIR/vantrel" --launch 2 </dev/null) \
     || fail "the --launch 2 did not end with 0"
-E2E_BOX=""
-box_shown()
-{
-    E2E_BOX=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Vantrel$' 2>/dev/null \
-        | grep -vx "$E2E_WIN" | head -n 1 || true)
-    [ -n "$E2E_BOX" ]
-}
-e2e_wait_for "$E2E_WAIT" "the box" box_shown
+e2e_wait_for "$E2E_WAIT" "the box" e2e_window_box_shown
 expected='Cannot start "bin/pro\u0000be2 y": the command holds a NUL byte.'
 grep -qF "$expected" "$E2E_TMP/vantrel.out" || fail "stderr: $(cat "$E2E_TMP/vantrel.out")"
 [ ! -e "$cut" ] || fail "bin/pro was started"
 box=$E2E_BOX
 xdotool windowfocus "$box"
 xdotool key Return
-e2e_wait_for "$E2E_WAIT" "the box to close" eval '! box_shown'
+e2e_wait_for "$E2E_WAIT" "the box to close" eval '! e2e_window_box_shown'
 cmp -s "$E2E_LIST" "$E2E_TMP/list-before" || fail "list file now: $(e2e_bytes "$E2E_LIST")"
 e2e_running || fail "the program ended"
 pass "box $box; stderr: $expected"

@@ -92,6 +92,16 @@ private:
     bool m_ok = false;
 };
 
+// The window on the real launcher, among the programs of byte names.
+struct ByteRig
+{
+    bool startWith(const QByteArray &list) { return programs.valid() && rig.startWith(list); }
+
+    ByteNamedPrograms programs;
+    QtLauncher launcher;
+    FormRig rig { &launcher };
+};
+
 enum class Path { Slot, Request, TestIt };
 
 } // namespace
@@ -156,11 +166,10 @@ void TestCommandBytes::slotStartsTheLinesBytes()
     QFETCH(QByteArray, list);
     QFETCH(int, slot);
     QFETCH(Words, arguments);
-    ByteNamedPrograms programs;
-    QVERIFY(programs.valid());
-    QtLauncher launcher;
-    FormRig rig(&launcher);
-    QVERIFY(rig.startWith(list));
+    ByteRig at;
+    QVERIFY(at.startWith(list));
+    ByteNamedPrograms &programs = at.programs;
+    FormRig &rig = at.rig;
 
     rig.form->LaunchSlotClick(slot);
 
@@ -203,11 +212,10 @@ void TestCommandBytes::testItStartsWhatAddItWrites()
     QFETCH(QString, title);
     QFETCH(QString, command);
     QFETCH(Words, arguments);
-    ByteNamedPrograms programs;
-    QVERIFY(programs.valid());
-    QtLauncher launcher;
-    FormRig rig(&launcher);
-    QVERIFY(rig.startWith(list));
+    ByteRig at;
+    QVERIFY(at.startWith(list));
+    ByteNamedPrograms &programs = at.programs;
+    FormRig &rig = at.rig;
     rig.form->Command16Click();
     if (copiedBack >= 0) {
         QVERIFY(rig.list()->setSelectedIndex(copiedBack));
@@ -258,12 +266,11 @@ void TestCommandBytes::commandWithNulIsRefused()
 {
     QFETCH(Path, path);
     QFETCH(QByteArray, command);
-    ByteNamedPrograms programs;
-    QVERIFY(programs.valid());
-    QtLauncher launcher;
-    FormRig rig(&launcher);
     const QByteArray list = "Nul," + command + "\r\nGood,bin/probe\r\n";
-    QVERIFY(rig.startWith(list));
+    ByteRig at;
+    QVERIFY(at.startWith(list));
+    ByteNamedPrograms &programs = at.programs;
+    FormRig &rig = at.rig;
     const QString text = QString::fromUtf8(command);
     QVERIFY(text.contains(QChar(0)));
     const int selected = path == Path::TestIt ? 1 : 0;
