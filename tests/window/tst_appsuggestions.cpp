@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -195,6 +196,23 @@ struct HeldApplications : XdgApplications
     }
 };
 
+// The installed applications, with the reading of a dropped entry held up until released, as one
+// waiting on GIO's own reading of a folder that never answers would be.
+struct HeldEntry : XdgApplications
+{
+    QSemaphore reached;
+    QSemaphore release;
+    std::atomic<int> read { 0 }; // readings that have ended
+    std::optional<DesktopApp> entryAt(const QString &path, QString *why) override
+    {
+        reached.release();
+        release.acquire();
+        std::optional<DesktopApp> app = XdgApplications::entryAt(path, why);
+        ++read;
+        return app;
+    }
+};
+
 class TestAppSuggestions : public QObject
 {
     Q_OBJECT
@@ -228,6 +246,7 @@ private slots:
     void dropDesktopEntry_data();
     void dropDesktopEntry();
     void dropWhileTheReadingHangs();
+    void dropWhoseReadingNeverEnds();
     void dropExecutableOpensPanel();
     void dropExecutableKeepsTitle();
     void dropExecutableWithLineEnd_data();
@@ -478,7 +497,7 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     QTest::addColumn<QStringList>("started"); // argv[0]'s file name, then the arguments
 
     const QString codes = desktop->entry(QStringLiteral("vt-codes.desktop"));
-    const QString bus = desktop->entry(QStringLiteral("vt-bus.desktop"));
+    const QString bus = desktop->entry(QStringLiteral("vt.Bus.desktop"));
     const QString empty = desktop->entry(QStringLiteral("vt-emptyword.desktop"));
     QTest::newRow("ordinary") << "ordinary"
                               << "Ordinary Editor"
@@ -540,7 +559,12 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
         << "Bus Service: Quick"
         << "argvprobe --quick"
         << "" << QStringList { "argvprobe", "--quick" };
-    const QString busOnly = desktop->entry(QStringLiteral("vt-busonly.desktop"));
+    QTest::newRow("DBusActivatable, but its file's name is no name on the bus")
+        << "misnamed"
+        << "Misnamed Service"
+        << "argvprobe --misnamed"
+        << "" << QStringList { "argvprobe", "--misnamed" };
+    const QString busOnly = desktop->entry(QStringLiteral("vt.BusOnly.desktop"));
     QTest::newRow("over the bus, without Exec")
         << "bus only"
         << "Bus Only"
@@ -782,7 +806,8 @@ void TestAppSuggestions::dropDesktopEntry()
     QVERIFY(on);
     const DropAnswer answer = drag(on, centreOf(on), data.get());
     QVERIFY(answer.taken);
-    QCOMPARE(rig.title()->text(), QStringLiteral("Quoted Viewer"));
+    // Read on a thread once dropped.
+    QTRY_COMPARE(rig.title()->text(), QStringLiteral("Quoted Viewer"));
     QCOMPARE(rig.path()->text(),
         QStringLiteral(
             R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"));
@@ -800,11 +825,47 @@ void TestAppSuggestions::dropWhileTheReadingHangs()
     QVERIFY(held.reached.tryAcquire(1, 10000));
     auto data = fileData(desktop->entry(QStringLiteral("vt-ordinary.desktop")));
     const bool taken = drag(rig.path(), centreOf(rig.path()), data.get()).taken;
-    const QString path = rig.path()->text();
+    const bool filled = QTest::qWaitFor(
+        [&] { return rig.path()->text() == QLatin1String("argvprobe --new-window"); });
     held.release.release();
     QVERIFY(taken);
-    QCOMPARE(path, QStringLiteral("argvprobe --new-window"));
+    QVERIFY(filled);
     QTRY_VERIFY(rig.suggestions()->ready());
+}
+
+void TestAppSuggestions::dropWhoseReadingNeverEnds()
+{
+    HeldEntry held;
+    auto rig = std::make_unique<Rig>(QByteArray(), &held);
+    QVERIFY(rig->open());
+    const QString file = desktop->entry(QStringLiteral("vt-ordinary.desktop"));
+    auto data = fileData(file);
+    QVERIFY(drag(rig->path(), centreOf(rig->path()), data.get()).taken);
+    QVERIFY(held.reached.tryAcquire(1, 10000));
+    // The window answers meanwhile.
+    rig->type(QStringLiteral("pixmap"));
+    QCOMPARE(rig->offered(), QStringList { "Pixmap Icon" });
+    rig->key(Qt::Key_Escape);
+    rig->title()->clear();
+    QTRY_COMPARE_WITH_TIMEOUT(rig->fakes.dialogs.shown.size(), 1, 5000);
+    QCOMPARE(rig->fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot use \"%1\": reading it has not ended after 2 seconds.").arg(file));
+    QCOMPARE(rig->fakes.dialogs.shown.first().beepsBefore, 1);
+    // What the reading finds after all comes too late to fill the boxes.
+    held.release.release();
+    QTest::qWait(100);
+    QCOMPARE(rig->title()->text(), QString());
+    QCOMPARE(rig->path()->text(), rig->initialPath);
+
+    // Nor does the window's end wait for a reading that never ends.
+    QVERIFY(drag(rig->path(), centreOf(rig->path()), data.get()).taken);
+    QVERIFY(held.reached.tryAcquire(1, 10000));
+    QElapsedTimer ending;
+    ending.start();
+    rig.reset();
+    QVERIFY2(ending.elapsed() < 5000, "the window's end waits for the reading");
+    held.release.release();
+    QTRY_COMPARE(held.read.load(), 2);
 }
 
 void TestAppSuggestions::dropExecutableOpensPanel()

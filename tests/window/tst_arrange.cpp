@@ -379,7 +379,10 @@ void TestArrange::droppedApplicationPlace()
     data.setUrls({ QUrl::fromLocalFile(file.startsWith(u'/') ? file : entryFile) });
     rig.box(QStringLiteral("TxtShortName"))->clear();
 
+    const QString initialPath = rig.box(QStringLiteral("TxtPath"))->text();
     QVERIFY(dropOn(on, on->rect().center(), &data));
+    // A dropped entry is read on a thread.
+    QTRY_VERIFY(rig.box(QStringLiteral("TxtPath"))->text() != initialPath);
     rig.form->Command11Click();
 
     QCOMPARE(rig.list()->entries(), after);
