@@ -114,11 +114,11 @@ void TestXdgApplications::offeredEntries()
     // is none, and GIO names such an entry "Unnamed".
     const QStringList expected { "vt-absicon.desktop", "vt-badname.desktop", "vt-browser.desktop",
         "vt-codes.desktop", "vt-comma.desktop", "vt-emptyword.desktop", "vt-files.desktop",
-        "vt-folder.desktop", "vt-galc.desktop", "vt-misnamed.desktop", "vt-mytool.desktop",
-        "vt-onlythis.desktop", "vt-ordinary.desktop", "vt-pipeicon.desktop", "vt-pipetheme.desktop",
-        "vt-pixmap.desktop", "vt-program.desktop", "vt-quoted.desktop", "vt-shadowed.desktop",
-        "vt-terminal.desktop", "vt-translated.desktop", "vt-twolines.desktop", "vt.Bus.desktop",
-        "vt.BusOnly.desktop", "vtsub-tool.desktop" };
+        "vt-folder.desktop", "vt-galc.desktop", "vt-misnamed.desktop", "vt-mute.desktop",
+        "vt-mytool.desktop", "vt-onlythis.desktop", "vt-ordinary.desktop", "vt-pipeicon.desktop",
+        "vt-pipetheme.desktop", "vt-pixmap.desktop", "vt-program.desktop", "vt-quoted.desktop",
+        "vt-shadowed.desktop", "vt-terminal.desktop", "vt-translated.desktop",
+        "vt-twolines.desktop", "vt.Bus.desktop", "vt.BusOnly.desktop", "vtsub-tool.desktop" };
     QCOMPARE(ids, expected);
 }
 
@@ -202,6 +202,11 @@ void TestXdgApplications::actions()
         = findApp(apps, QStringLiteral("vt.Bus.desktop"), QStringLiteral("quick"));
     QVERIFY(quick && quick->dbusActivatable);
     QCOMPARE(quick->exec, QStringList({ "argvprobe", "--quick" }));
+    // One without a name has GIO's name for none.
+    const std::optional<DesktopApp> nameless
+        = findApp(apps, QStringLiteral("vt-mute.desktop"), QStringLiteral("nameless"));
+    QVERIFY(nameless);
+    QCOMPARE(nameless->actionName, unnamed());
 }
 
 void TestXdgApplications::namesInTheLanguage_data()
