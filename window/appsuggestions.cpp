@@ -253,8 +253,10 @@ void AppSuggestions::measureRows()
     std::iota(all.begin(), all.end(), 0);
     m_matches->setMatches(all, &m_apps);
     m_widths.resize(m_apps.size());
+    // The list shows the completer's model over the matches, row for row; an index of the matches
+    // themselves is none of the list's, and measures nothing.
     for (int row = 0; row < m_apps.size(); ++row)
-        m_widths[row] = list->sizeHintForIndex(m_matches->index(row)).width();
+        m_widths[row] = list->sizeHintForIndex(list->model()->index(row, 0)).width();
     m_matches->setMatches({}, &m_apps);
 }
 

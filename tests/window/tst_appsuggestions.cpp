@@ -231,6 +231,7 @@ private slots:
     void closedWithoutChoosing_data();
     void closedWithoutChoosing();
     void typingOnKeepsTheListOpen();
+    void wideEnoughForItsNames();
     void clickChooses();
     void choosingFillsAndStarts_data();
     void choosingFillsAndStarts();
@@ -473,6 +474,23 @@ void TestAppSuggestions::typingOnKeepsTheListOpen()
     rig.key(Qt::Key_Backspace); // and back
     QCOMPARE(rig.offered(), QStringList { "File Opener" });
     QCOMPARE(rig.title()->text(), QStringLiteral("file"));
+}
+
+void TestAppSuggestions::wideEnoughForItsNames()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.type(QStringLiteral("edi"));
+    QCOMPARE(rig.offered(),
+        QStringList({ "Ordinary Editor", "Shadowed User Editor", "This Desktop Editor" }));
+    const int longest
+        = rig.popup()->fontMetrics().horizontalAdvance(QStringLiteral("Shadowed User Editor"));
+    QVERIFY(rig.title()->width() < longest); // else the box alone would do
+    QVERIFY2(rig.popup()->viewport()->width() > longest,
+        qPrintable(QStringLiteral("%1 pixels for a name of %2")
+                       .arg(rig.popup()->viewport()->width())
+                       .arg(longest)));
+    QVERIFY(rig.popup()->width() <= rig.form->width());
 }
 
 void TestAppSuggestions::clickChooses()
