@@ -113,12 +113,13 @@ void TestXdgApplications::offeredEntries()
     // user's Hidden entry over a system one, the symlink loop, a pipe. A name that is not UTF-8
     // is none, and GIO names such an entry "Unnamed".
     const QStringList expected { "vt-absicon.desktop", "vt-badname.desktop", "vt-browser.desktop",
-        "vt-codes.desktop", "vt-comma.desktop", "vt-emptyword.desktop", "vt-files.desktop",
-        "vt-folder.desktop", "vt-galc.desktop", "vt-misnamed.desktop", "vt-mute.desktop",
-        "vt-mytool.desktop", "vt-onlythis.desktop", "vt-ordinary.desktop", "vt-pipeicon.desktop",
-        "vt-pipetheme.desktop", "vt-pixmap.desktop", "vt-program.desktop", "vt-quoted.desktop",
-        "vt-shadowed.desktop", "vt-terminal.desktop", "vt-translated.desktop",
-        "vt-twolines.desktop", "vt.Bus.desktop", "vt.BusOnly.desktop", "vtsub-tool.desktop" };
+        "vt-codes.desktop", "vt-comma.desktop", "vt-cracked.desktop", "vt-emptyword.desktop",
+        "vt-files.desktop", "vt-folder.desktop", "vt-galc.desktop", "vt-giant.desktop",
+        "vt-misnamed.desktop", "vt-mute.desktop", "vt-mytool.desktop", "vt-onlythis.desktop",
+        "vt-ordinary.desktop", "vt-pipeicon.desktop", "vt-pipetheme.desktop", "vt-pixmap.desktop",
+        "vt-program.desktop", "vt-quoted.desktop", "vt-shadowed.desktop", "vt-terminal.desktop",
+        "vt-translated.desktop", "vt-twolines.desktop", "vt.Bus.desktop", "vt.BusOnly.desktop",
+        "vtsub-tool.desktop" };
     QCOMPARE(ids, expected);
 }
 
@@ -294,6 +295,12 @@ void TestXdgApplications::icons_data()
     QTest::newRow("an absolute pipe") << "vt-pipeicon.desktop"
                                       << ""
                                       << "" << 16 << generic << 16;
+    QTest::newRow("a file cut short") << "vt-cracked.desktop"
+                                      << ""
+                                      << "" << 16 << generic << 16;
+    QTest::newRow("an image larger than any icon") << "vt-giant.desktop"
+                                                   << ""
+                                                   << "" << 16 << generic << 16;
     QTest::newRow("a pipe in the theme") << "vt-pipetheme.desktop"
                                          << ""
                                          << "" << 16 << generic << 16;
