@@ -23,8 +23,6 @@ namespace {
 constexpr char kEntryGroup[] = "Desktop Entry";
 // The links the system follows in one path before it gives up (MAXSYMLINKS).
 constexpr int kMostLinksInAPath = 40;
-// Far more than any desktop's applications folders list; GIO's walk keeps every name it reads.
-constexpr qint64 kMostCatalogueNames = 100000;
 
 QString takeString(gchar *value)
 {
@@ -291,13 +289,17 @@ QString GioEntries::catalogueHazard(const FolderTree &tree)
             && !S_ISDIR(info.st_mode))
             return QStringLiteral("GLib would wait on \"%1\", which is no plain file").arg(file);
     }
+    if (tree.names > kMostApplicationsNames)
+        return QStringLiteral("the applications folders list more than %1 names")
+            .arg(kMostApplicationsNames);
+    // GIO's walk keeps every name it reads.
     QHash<std::pair<QString, int>, qint64> counted;
     qint64 names = 0;
     for (const QString &root : tree.roots) {
-        names += walkedNames(tree, root, 0, kMostCatalogueNames, counted);
-        if (names > kMostCatalogueNames)
-            return QStringLiteral("links in the applications folders loop, and GLib's walk of "
-                                  "them would not end");
+        names += walkedNames(tree, root, 0, kMostApplicationsNames, counted);
+        if (names > kMostApplicationsNames)
+            return QStringLiteral("links in the applications folders lead so often to the same "
+                                  "folders that GLib's walk of them would not end");
     }
     return {};
 }

@@ -15,6 +15,9 @@ using GKeyFile = struct _GKeyFile;
 
 namespace vantrel {
 
+/// More names than any desktop's applications folders list: a walk stops there.
+constexpr qint64 kMostApplicationsNames = 100000;
+
 /// The applications folders as a walk found them, for what GIO's own walk of them would do.
 struct FolderTree
 {
@@ -25,6 +28,7 @@ struct FolderTree
     };
     QHash<QString, Folder> folders; // by real path
     QStringList roots; // the real paths of the applications folders, in order, repeats kept
+    qint64 names = 0; // listed in all; the walk stopped once past kMostApplicationsNames
 };
 
 // Desktop entries as GLib's GIO takes them, one key file at a time: whether it is an application
@@ -57,7 +61,7 @@ public:
 
     /// Why GIO's setup of its catalogue would not end on the folders of \a tree: a file it would
     /// open that is a pipe or a device, or links that loop so that its walk would read more names
-    /// than any desktop holds. Empty when it would end.
+    /// than any desktop holds, or a walk that stopped there already. Empty when it would end.
     static QString catalogueHazard(const FolderTree &tree);
 
 private:

@@ -68,8 +68,9 @@ struct Walk
 void listEntries(const QString &folder, const QString &real, const QString &prefix,
     QMap<QString, QString> &entries, Walk &walk)
 {
-    // A link back to a folder above would never end.
-    if (walk.tree.folders.contains(real))
+    // A link back to a folder above would never end, and one to a folder far above (the root)
+    // would take minutes.
+    if (walk.tree.folders.contains(real) || walk.tree.names > kMostApplicationsNames)
         return;
     FolderTree::Folder &listed = walk.tree.folders[real];
     walk.folders.append(folder);
@@ -77,6 +78,7 @@ void listEntries(const QString &folder, const QString &real, const QString &pref
     const QStringList names
         = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     listed.names = names.size();
+    walk.tree.names += names.size();
     QList<std::pair<QString, QString>> below; // path and real path
     for (const QString &name : names) {
         const QString path = dir.filePath(name);

@@ -487,14 +487,19 @@ void TestXdgApplications::whatGioWouldNotSurvive_data()
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QString>("dropped"); // what a drop of the entry gives; %1: the pipe
     const QStringList one { "vt-one.desktop" };
-    const QString loops = "refused: links in the applications folders loop, and GLib's walk of "
-                          "them would not end";
+    const QString loops = "refused: links in the applications folders lead so often to the same "
+                          "folders that GLib's walk of them would not end";
     const QString waits = "refused: GLib would wait on \"%1\", which is no plain file";
     QTest::newRow("nothing in its way") << "" << QStringList() << one << "entry: One";
     QTest::newRow("one link back: GIO walks it as deep as a path takes links")
         << "" << QStringList { "again" } << one << "entry: One";
     QTest::newRow("two links back: GIO's walk would never end")
         << "" << QStringList { "again", "more" } << QStringList() << loops;
+    QTest::newRow("links to one folder, twice at each of 30 steps: 2^30 ways there for GIO")
+        << "" << QStringList { "diamonds" } << QStringList() << loops;
+    QTest::newRow("more names than any desktop's: the walk stops, as at a link to the root")
+        << "" << QStringList { "many" } << QStringList()
+        << "refused: the applications folders list more than 100000 names";
     QTest::newRow("a pipe as the folder's MIME cache")
         << "data/applications/mimeinfo.cache" << QStringList() << QStringList() << waits;
     QTest::newRow("a pipe as the user's MIME associations")
@@ -518,8 +523,25 @@ void TestXdgApplications::whatGioWouldNotSurvive()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[Desktop Entry]\nType=Application\nName=One\nExec=true\n");
     file.close();
-    for (const QString &link : links)
-        QVERIFY(QFile::link(QStringLiteral("."), applications + u'/' + link));
+    for (const QString &link : links) {
+        if (link == QLatin1String("diamonds")) {
+            // step0/a and step0/b lead to step1, whose a and b lead to step2, and on.
+            for (int step = 0; step < 30; ++step) {
+                const QString here = applications + QStringLiteral("/step%1").arg(step);
+                QVERIFY(QDir().mkpath(here));
+                for (const char *name : { "/a", "/b" })
+                    QVERIFY(QFile::link(
+                        QStringLiteral("../step%1").arg(step + 1), here + QLatin1String(name)));
+            }
+        } else if (link == QLatin1String("many")) {
+            const QByteArray many = QFile::encodeName(applications + QStringLiteral("/many"));
+            QVERIFY(QDir().mkpath(QFile::decodeName(many)));
+            for (int name = 0; name <= 100000; ++name)
+                QCOMPARE(::symlink("nowhere", many + '/' + QByteArray::number(name)), 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("."), applications + u'/' + link));
+        }
+    }
     QStringList pipes;
     if (!pipe.isEmpty()) {
         pipes.append(folder.filePath(pipe));
