@@ -104,6 +104,15 @@ void Form1::addNextAtSlot(int slot)
     m_addAt = holdsEntry ? std::optional(slot - 1) : std::nullopt;
 }
 
+// Filled by the program (a choice from the drop-down, a copy back from the list, a drop), the boxes
+// hold another entry than the one a drop on a slot gave its place to; the user's own edits of
+// that entry keep it.
+void Form1::boxChanged()
+{
+    if (!std::exchange(m_typing, false))
+        m_addAt.reset();
+}
+
 bool Form1::refuseComma(const QString &title, const QString &command)
 {
     // The list file splits an entry at its first comma and cuts the command at the next one, so

@@ -189,7 +189,7 @@ void FileDrops::fill(const Dropped &what, int slot)
         });
         return;
     }
-    // An application dropped on a slot is added at that slot's place; anything else at the end.
+    // What is dropped on a slot is added at that slot's place; dropped anywhere else, at the end.
     if (what.app) {
         if (m_suggestions.choose(*what.app))
             m_form.addNextAtSlot(slot);
@@ -208,7 +208,7 @@ void FileDrops::fill(const Dropped &what, int slot)
     if (!title.isEmpty())
         m_title->setText(title);
     m_path->setText(command);
-    m_form.addNextAtSlot(0);
+    m_form.addNextAtSlot(slot);
 }
 
 } // namespace vantrel

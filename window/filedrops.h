@@ -21,10 +21,10 @@ class Form1;
 // Files dropped onto the window: an application's desktop entry fills the two boxes as choosing
 // it under Short Title does; any other executable fills Full Path, and an empty Short Title with
 // its name; a file that cannot be used is told why. Taken on the editor panel, or on a launch
-// button or the list, opening the panel; an application dropped on a slot that holds an entry
-// goes to its place at the next Add It. A dropped entry is read on a thread of this object's
-// own, as reading it may wait on GIO's own reading of the applications folders; one whose
-// reading does not end soon is told as such.
+// button or the list, opening the panel; what is dropped on a slot that holds an entry goes to its
+// place at the next Add It. A dropped entry is read on a thread of this object's own, as reading
+// it may wait on GIO's own reading of the applications folders; one whose reading does not end
+// soon is told as such.
 class FileDrops : public QObject
 {
     Q_OBJECT

@@ -173,6 +173,11 @@ void Form1::buildControls()
     connect(
         ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
     connect(ListShortcuts, &ShortcutListBox::entryDragged, this, &Form1::ListShortcutsDragDrop);
+    // A box tells of the user's own edits (textEdited) just before the change they make.
+    for (QLineEdit *box : { TxtShortName, TxtPath }) {
+        connect(box, &QLineEdit::textEdited, this, [this] { m_typing = true; });
+        connect(box, &QLineEdit::textChanged, this, &Form1::boxChanged);
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

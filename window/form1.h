@@ -100,9 +100,10 @@ public:
     void Label1DblClick();
     void ListFileChanged(); // the file watcher saw the program folder change
 
-    /// Where the next Add It puts its entry: at the place of launch button \a slot (1 to 10) when
-    /// that slot holds an entry, the entry there and those after it moving one on; for 0 or a
-    /// blank slot, at the end of the list, as every other Add It does.
+    /// Where the next Add It puts the entry just filled into the boxes: at the place of launch
+    /// button \a slot (1 to 10) when that slot holds an entry, the entry there and those after it
+    /// moving one on; for 0 or a blank slot, at the end of the list, as every other Add It does.
+    /// Typing in the boxes keeps the place; filling them with another entry forgets it.
     void addNextAtSlot(int slot);
 
     /// Add It's refusal of a title or a command holding a comma: a beep and a box that says
@@ -144,6 +145,7 @@ private:
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
     void clearLaunchBar(); // empty captions, slots named empty and starting nothing
+    void boxChanged();
     void moveSelected(int step);
     bool moveEntry(int from, int to);
     void setOuterWidth(int twips);
@@ -175,6 +177,7 @@ private:
     // The entry line each slot was captioned from at the last refresh; none for a blank slot.
     std::array<std::optional<QString>, 10> m_slotEntries {};
     std::optional<int> m_addAt; // the index where the next Add It inserts; none: at the end
+    bool m_typing = false; // the change of a box under way is the user's editing
     QPushButton *Command11 = nullptr;
     QPushButton *Command12 = nullptr;
     QPushButton *Command13 = nullptr;

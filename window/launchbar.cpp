@@ -63,7 +63,8 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
         m_slotEntries[i] = lines.at(i);
-        m_launchButtons[i]->setDraggable(true);
+        // An empty entry shows a blank slot, and moves neither by the arrows nor by a drag.
+        m_launchButtons[i]->setDraggable(!lines.at(i).isEmpty());
     }
 }
 

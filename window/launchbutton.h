@@ -28,9 +28,9 @@ public:
     /// The slot the button is, 1 to 10; 0 until it is told.
     int slot() const { return m_slot; }
     void setSlot(int slot) { m_slot = slot; }
-    /// Whether a press and a move can drag the button (it holds an entry); none can at first.
-    /// A drag of the button under way when it is made not draggable (the bar captioned anew)
-    /// is cancelled: what it carried is no longer the slot's.
+    /// Whether a press and a move can drag the button (it holds an entry that is not empty);
+    /// none can at first. A drag of the button under way when it is made not draggable (the bar
+    /// captioned anew) is cancelled: what it carried is no longer the slot's.
     void setDraggable(bool draggable);
     /// The format of what a dragged launch button carries; the drag's source is the button.
     static QString dragFormat();

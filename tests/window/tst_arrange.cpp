@@ -1,14 +1,18 @@
 // Arranging by hand: an entry dragged to another place in the list, a launch button dragged onto
-// another slot, a press that moves too little to be a drag, and where an application dropped on
-// a slot is added; through the handlers a drop runs and the buttons a user presses.
+// another slot, a press that moves too little to be a drag, and where a file dropped on a slot is
+// added; through the handlers a drop runs and the buttons a user presses.
 
 #include "../readonlyfolder.h"
 #include "../smalldisk.h"
+#include "appsuggestions.h"
 #include "formrig.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QStyleHints>
 #include <QUrl>
 
@@ -73,11 +77,27 @@ bool dropOn(QWidget *target, QPoint at, QMimeData *data)
     return drop.isAccepted();
 }
 
+// An installed application called \a name, from the desktop entry \a file, that starts
+// /usr/bin/ and its name in small letters.
+DesktopApp application(const QString &name, const QString &file)
+{
+    DesktopApp app;
+    app.id = QFileInfo(file).fileName();
+    app.name = name;
+    app.file = file;
+    app.exec = { u"/usr/bin/"_s + name.toLower() };
+    return app;
+}
+
 enum class Fault { None, FullDisk, ReadOnlyFolder };
+
+// What becomes of the boxes between a drop on a slot and the next Add It.
+enum class Refill { TitleTyped, PathTyped, ChosenFromDropDown, CopiedBack };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Refill)
 
 class TestArrange : public QObject
 {
@@ -93,8 +113,10 @@ private slots:
     void barDragWithFailingRefresh();
     void pressAndMove_data();
     void pressAndMove();
-    void droppedApplicationPlace_data();
-    void droppedApplicationPlace();
+    void droppedFilePlace_data();
+    void droppedFilePlace();
+    void dropPlaceAndTheBoxes_data();
+    void dropPlaceAndTheBoxes();
     void slotDragFromAnotherProgramRefused();
 };
 
@@ -280,19 +302,24 @@ void TestArrange::pressAndMove_data()
     QTest::addColumn<int>("slot");
     QTest::addColumn<int>("distances"); // the move in the desktop's drag distances, ...
     QTest::addColumn<int>("less"); // ... less this many pixels
+    QTest::addColumn<bool>("click"); // the press is a click, not a drag
     QTest::addColumn<QStringList>("started");
     QTest::addColumn<int>("beeps");
 
-    QTest::newRow("no move: a click") << 1 << 0 << 0 << QStringList { "/usr/bin/alpha" } << 0;
+    QTest::newRow("no move: a click")
+        << 1 << 0 << 0 << true << QStringList { "/usr/bin/alpha" } << 0;
     QTest::newRow("a pixel less than the drag distance: a click")
-        << 1 << 1 << 1 << QStringList { "/usr/bin/alpha" } << 0;
+        << 1 << 1 << 1 << true << QStringList { "/usr/bin/alpha" } << 0;
     QTest::newRow("the drag distance: a drag, nothing started")
-        << 1 << 1 << 0 << QStringList() << 0;
+        << 1 << 1 << 0 << false << QStringList() << 0;
     QTest::newRow("twice the drag distance: a drag, nothing started")
-        << 3 << 2 << 0 << QStringList() << 0;
-    // A blank slot holds nothing to drag: the press stays a click, which beeps.
+        << 3 << 2 << 0 << false << QStringList() << 0;
+    // A blank slot holds nothing to drag: the press stays a click, which beeps; the slot of an
+    // empty entry, blank too, starts nothing.
     QTest::newRow("a blank slot moved past the drag distance: a click")
-        << 5 << 2 << 0 << QStringList() << 1;
+        << 5 << 2 << 0 << true << QStringList() << 1;
+    QTest::newRow("an empty entry's slot moved past the drag distance: a click")
+        << 4 << 2 << 0 << true << QStringList() << 0;
 }
 
 // A press that moves less than the desktop's drag distance is a click and starts its program
@@ -302,13 +329,15 @@ void TestArrange::pressAndMove()
     QFETCH(int, slot);
     QFETCH(int, distances);
     QFETCH(int, less);
+    QFETCH(bool, click);
     QFETCH(QStringList, started);
     QFETCH(int, beeps);
     FormRig rig;
     QVERIFY(rig.valid());
-    QVERIFY(rig.startWith(bytesOf(u"ABC"_s)));
+    QVERIFY(rig.startWith(bytesOf(u"ABC-"_s)));
     QVERIFY(rig.show());
     QPushButton *button = rig.button(QStringLiteral("Command%1").arg(slot));
+    const QSignalSpy clicks(button, &QPushButton::clicked);
     const int move = distances * QGuiApplication::styleHints()->startDragDistance() - less;
     // Left and up from the lower right corner, so the release is still on the button.
     const QPoint pressed = button->rect().bottomRight() - QPoint(2, 2);
@@ -319,18 +348,19 @@ void TestArrange::pressAndMove()
     QTest::mouseMove(button, released);
     QTest::mouseRelease(button, Qt::LeftButton, {}, released);
 
+    QCOMPARE(clicks.size(), click ? 1 : 0);
     QCOMPARE(rig.startedCommands(), started);
     QCOMPARE(rig.fakes.beeper.beeps, beeps);
     QVERIFY(!button->isDown());
-    QCOMPARE(rig.listBytes(), bytesOf(u"ABC"_s));
+    QCOMPARE(rig.listBytes(), bytesOf(u"ABC-"_s));
     // The button is a button as ever afterwards.
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(rig.startedCommands().size() + rig.fakes.beeper.beeps, started.size() + beeps + 1);
+    QCOMPARE(clicks.size(), click ? 2 : 1);
 }
 
-// ---- an application dropped on a slot
+// ---- a file dropped on a slot
 
-void TestArrange::droppedApplicationPlace_data()
+void TestArrange::droppedFilePlace_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("file");
@@ -346,15 +376,22 @@ void TestArrange::droppedApplicationPlace_data()
                                                  << "editor.desktop" << ac + QStringList { app };
     QTest::newRow("on the list: at the end") << "ListShortcuts"
                                              << "editor.desktop" << ac + QStringList { app };
-    QTest::newRow("an executable on slot 1: at the end")
-        << "Command1"
-        << "/usr/bin/sh" << ac + QStringList { u"sh,/usr/bin/sh"_s };
+    // A program file dropped on a slot goes to its place too, as an application does.
+    const QString sh = u"sh,/usr/bin/sh"_s;
+    QTest::newRow("an executable on slot 2") << "Command2"
+                                             << "/usr/bin/sh" << QStringList { kTextA, sh, kTextC };
+    QTest::newRow("an executable on a blank slot: at the end")
+        << "Command3"
+        << "/usr/bin/sh" << ac + QStringList { sh };
+    QTest::newRow("an executable on the list: at the end")
+        << "ListShortcuts"
+        << "/usr/bin/sh" << ac + QStringList { sh };
 }
 
-// An application dropped on a slot that holds an entry is added at that slot's place by the next
-// Add It, the entry there and those after it one slot on; anywhere else, at the end, as ever. The
-// place serves that one Add It.
-void TestArrange::droppedApplicationPlace()
+// An application or a program file dropped on a slot that holds an entry is added at that slot's
+// place by the next Add It, the entry there and those after it one slot on; anywhere else, at the
+// end, as ever. The place serves that one Add It.
+void TestArrange::droppedFilePlace()
 {
     QFETCH(QString, target);
     QFETCH(QString, file);
@@ -362,12 +399,7 @@ void TestArrange::droppedApplicationPlace()
     FormRig rig;
     QVERIFY(rig.valid());
     const QString entryFile = rig.folder.filePath(QStringLiteral("editor.desktop"));
-    DesktopApp editor;
-    editor.id = QStringLiteral("editor.desktop");
-    editor.name = QStringLiteral("Editor");
-    editor.file = entryFile;
-    editor.exec = { QStringLiteral("/usr/bin/editor") };
-    rig.fakes.applications.files.insert(entryFile, editor);
+    rig.fakes.applications.files.insert(entryFile, application(u"Editor"_s, entryFile));
     QVERIFY(rig.startWith(bytesOf(u"AC"_s)));
     QVERIFY(rig.show());
     rig.form->Command16Click();
@@ -392,6 +424,81 @@ void TestArrange::droppedApplicationPlace()
         + rig.box(QStringLiteral("TxtPath"))->text();
     rig.form->Command11Click();
     QCOMPARE(rig.list()->entries(), after + QStringList { added });
+}
+
+void TestArrange::dropPlaceAndTheBoxes_data()
+{
+    QTest::addColumn<Refill>("refill");
+    QTest::addColumn<QString>("added"); // the entry the next Add It adds
+    QTest::addColumn<int>("at"); // and where
+
+    QTest::newRow("Short Title typed on: the place holds")
+        << Refill::TitleTyped << u"Editor 2,/usr/bin/editor"_s << 0;
+    QTest::newRow("Full Path typed on: the place holds")
+        << Refill::PathTyped << u"Editor,/usr/bin/editor -n"_s << 0;
+    QTest::newRow("another application chosen from the drop-down: at the end")
+        << Refill::ChosenFromDropDown << u"Other,/usr/bin/other"_s << 2;
+    QTest::newRow("an entry copied back from the list: at the end")
+        << Refill::CopiedBack << kTextC << 2;
+}
+
+// The place a drop on a slot gives belongs to the entry it put into the boxes, also as the user
+// edits it there; boxes filled anew with another entry (a choice from the drop-down, a copy back
+// from the list) are added at the end, as every Add It adds.
+void TestArrange::dropPlaceAndTheBoxes()
+{
+    QFETCH(Refill, refill);
+    QFETCH(QString, added);
+    QFETCH(int, at);
+    FormRig rig;
+    QVERIFY(rig.valid());
+    const QString entryFile = rig.folder.filePath(QStringLiteral("editor.desktop"));
+    const DesktopApp editor = application(u"Editor"_s, entryFile);
+    rig.fakes.applications.files.insert(entryFile, editor);
+    rig.fakes.applications.apps
+        = { editor, application(u"Other"_s, rig.folder.filePath(u"other.desktop"_s)) };
+    QVERIFY(rig.startWith(bytesOf(u"AC"_s)));
+    QVERIFY(rig.showActive());
+    rig.form->Command16Click();
+    const AppSuggestions *suggestions = rig.form->findChild<AppSuggestions *>();
+    QTRY_VERIFY(suggestions->ready());
+    QLineEdit *title = rig.box(QStringLiteral("TxtShortName"));
+    QLineEdit *path = rig.box(QStringLiteral("TxtPath"));
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(entryFile) });
+    QPushButton *slot1 = rig.button(QStringLiteral("Command1"));
+    QVERIFY(dropOn(slot1, slot1->rect().center(), &data));
+    QTRY_COMPARE(title->text(), u"Editor"_s); // read on a thread
+
+    switch (refill) {
+    case Refill::TitleTyped:
+        QTest::keyClicks(title, u" 2"_s);
+        break;
+    case Refill::PathTyped:
+        QTest::keyClicks(path, u" -n"_s);
+        break;
+    case Refill::ChosenFromDropDown: {
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, u"Oth"_s);
+        QAbstractItemView *dropDown = rig.form->findChild<QCompleter *>()->popup();
+        QTRY_VERIFY(dropDown->isVisible());
+        const QRect first = dropDown->visualRect(dropDown->model()->index(0, 0));
+        QTest::mouseClick(dropDown->viewport(), Qt::LeftButton, {}, first.center());
+        break;
+    }
+    case Refill::CopiedBack:
+        QVERIFY(rig.list()->setSelectedIndex(1));
+        rig.form->ListShortcutsDblClick();
+        break;
+    }
+    QCOMPARE(title->text() + u',' + path->text(), added);
+    rig.form->Command11Click();
+
+    QStringList after = textsOf(u"AC"_s);
+    after.insert(at, added);
+    QCOMPARE(rig.list()->entries(), after);
+    QCOMPARE(rig.listBytes(), listFileBytes(after));
 }
 
 // A launch button's drag from another program (as another Vantrel's) carries no source here: no
