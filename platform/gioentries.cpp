@@ -2,7 +2,6 @@
 
 #include "appslog.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
