@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDBusMessage>
+#include <QString>
+
+namespace vantrel {
+
+// An application started over the session bus, as a desktop entry with DBusActivatable asks:
+// org.freedesktop.Application.Activate on the object path of its name, the launch's startup id
+// or activation token in the platform data, as GIO sends them. The list keeps such a start as
+// the command line of GLib's own tool, "gapplication launch NAME", which any shell could run.
+
+/// The name on the bus that \a commandLine activates: NAME when the line splits into exactly
+/// the words "gapplication", "launch" and NAME; empty for any other line.
+QString busActivationName(const QString &commandLine);
+
+/// The command line that activates the application \a name: "gapplication launch NAME".
+QString busActivationLine(const QString &name);
+
+/// The call that activates the application \a name: Activate at its object path (a slash, then
+/// the name with its dots as slashes and its dashes as underscores), with "desktop-startup-id"
+/// set to \a startupId and "activation-token" to \a activationToken where they are not empty.
+QDBusMessage activationCall(
+    const QString &name, const QByteArray &startupId, const QByteArray &activationToken);
+
+} // namespace vantrel
