@@ -1,10 +1,12 @@
+#include "childenvironment.h"
 #include "commandline.h"
+#include "desktopconnection.h"
 #include "form1.h"
 #include "programfolder.h"
-#include "qtactivation.h"
 #include "qtfilewatcher.h"
 #include "qtservices.h"
 #include "qtsingleinstance.h"
+#include "qtwindowsystem.h"
 #include "standardstreams.h"
 #include "titlebar.h"
 #include "toolkitstart.h"
@@ -15,16 +17,6 @@
 #include <QApplication>
 #include <QTextStream>
 #include <QTimer>
-
-namespace {
-
-void reportStartFailure(vantrel::Dialogs &dialogs, const QString &message)
-{
-    vantrel::printError(message);
-    dialogs.show(message, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +38,8 @@ int main(int argc, char *argv[])
 
     // The startup id and activation token this start came with, read before the toolkit starts,
     // which removes the startup id from the environment.
-    vantrel::QtWindowActivation activation;
+    const QByteArray ownStartupId = qgetenv(vantrel::kStartupIdVariable);
+    const QByteArray ownToken = qgetenv(vantrel::kActivationTokenVariable);
     const QByteArray activationId = vantrel::activationIdFromEnvironment();
 
     // Claimed before the toolkit starts: a request to the window open for the list needs no
@@ -58,33 +51,39 @@ int main(int argc, char *argv[])
         = folder.ok() ? instance.claim(folder, request) : vantrel::SingleInstance::Claim::Holding;
     if (claim == vantrel::SingleInstance::Claim::Answered)
         return 0; // the window of this list is open already and took the request
+    const QString startFailure = !folder.ok()               ? folder.error
+        : claim == vantrel::SingleInstance::Claim::NoAnswer ? instance.noAnswerText()
+                                                            : QString();
+    // Said before the toolkit starts, so that a start without a display tells it too; there it
+    // is all that start has to say.
+    if (!startFailure.isEmpty())
+        vantrel::printError(startFailure);
 
     // From here on the start shows a window or a box: without a display it says so and ends.
     int toolkitArgc = 1;
-    const std::unique_ptr<QApplication> app
-        = vantrel::startToolkit(toolkitArgc, argv, &vantrel::printError);
+    const std::unique_ptr<QApplication> app = vantrel::startToolkit(
+        toolkitArgc, argv, startFailure.isEmpty() ? &vantrel::printError : [](const QString &) {});
     QApplication::setApplicationName(QString::fromLatin1(vantrel::kApplicationTitle));
     QApplication::setApplicationVersion(QString::fromLatin1(vantrel::kVersionText));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantrel")); // vantrel.desktop
 
     vantrel::QtDialogs dialogs;
-    if (!folder.ok()) {
-        reportStartFailure(dialogs, folder.error);
-        return 1;
-    }
-    if (claim == vantrel::SingleInstance::Claim::NoAnswer) {
-        reportStartFailure(dialogs, instance.noAnswerText());
+    if (!startFailure.isEmpty()) {
+        dialogs.show(
+            startFailure, vantrel::Buttons::Ok, QString::fromLatin1(vantrel::kApplicationTitle));
         return 1;
     }
 
+    vantrel::DesktopConnection desktop(folder.path);
+    vantrel::QtWindowSystem windowSystem(desktop, ownStartupId, ownToken);
     vantrel::QtBeeper beeper;
-    vantrel::QtLauncher launcher;
+    vantrel::QtLauncher launcher(desktop.launchDesktop());
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
     vantrel::XdgApplications applications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
-        applications, folder.path, &activation };
+        applications, windowSystem, folder.path };
 
     vantrel::Form1 window(services);
     // Boxes open on the window, with its title bar where it draws its own.
@@ -95,9 +94,10 @@ int main(int argc, char *argv[])
     // to bring forward, and a later start is told that this one does not answer.
     instance.onRequest(
         [&window](const vantrel::InstanceRequest &asked) { window.takeRequest(asked); });
-    activation.showingOwnWindow(&window);
+    windowSystem.showingOwnWindow(&window);
     window.showCentred();
-    QTimer::singleShot(0, &window, [&activation, &window] { activation.shownOwnWindow(&window); });
+    QTimer::singleShot(
+        0, &window, [&windowSystem, &window] { windowSystem.shownOwnWindow(&window); });
     if (request.slot != 0) {
         // Once the window is up, as a request from a later start would be taken. This start's
         // own startup id or token went to that window: the program gets one of its own.

@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
     XdgApplications applications;
     Form1 form(Services { fakes.beeper, fakes.dialogs, fakes.launcher, fakes.clipboard, fakes.clock,
-        fakes.fileWatcher, applications, folder.path(), &fakes.activation });
+        fakes.fileWatcher, applications, fakes.windowSystem, folder.path() });
     if (!form.Form1Load())
         return 1;
     form.findChild<QTimer *>(QStringLiteral("Timer1"))->stop();

@@ -4,9 +4,13 @@
 // full load run in the same program as the floor of the list-wide steps. A refresh reads back
 // only the ten lines it captions from (it counts the rest), so a second line sets each of those
 // steps against the store steps it takes itself. A posix_spawn and its reap from the same
-// process are the floor of a launch; Qt's QProcess::startDetached is measured beside it.
+// process are the floor of a launch; Qt's QProcess::startDetached is measured beside it. The
+// real launcher has the desktop's parts the program has (on X11 its startup notification, a
+// scope asked where a manager is on the session bus); with a systemd user manager, a scoped
+// launch is set against systemd-run --user --scope of the same program.
 
 #include "benchlist.h"
+#include "desktopconnection.h"
 #include "fakeservices.h"
 #include "form1.h"
 #include "qtservices.h"
@@ -53,7 +57,7 @@ public:
         : m_services { m_fakes.beeper, m_fakes.dialogs,
             realLauncher ? static_cast<Launcher &>(m_launcher) : m_fakes.launcher,
             m_fakes.clipboard, m_fakes.clock, m_fakes.fileWatcher, m_fakes.applications,
-            m_folder.path() }
+            m_fakes.windowSystem, m_folder.path() }
     {
         m_fakes.clock.readings = { QDateTime(QDate(2024, 3, 5), QTime(10, 0)) };
         writeFile(m_folder.filePath(QLatin1String(kListFileName)), listFileBytes(lines));
@@ -69,6 +73,7 @@ public:
     }
 
     test::FakeServices &fakes() { return m_fakes; }
+    DesktopConnection &desktop() { return m_desktop; }
 
     std::unique_ptr<Form1> form;
     ShortcutListBox *list = nullptr;
@@ -78,7 +83,9 @@ public:
 private:
     QTemporaryDir m_folder { folderTemplate() };
     test::FakeServices m_fakes;
-    QtLauncher m_launcher;
+    // vantrel-exec beside the built program.
+    DesktopConnection m_desktop { QStringLiteral(VANTREL_PROGRAM_FOLDER) };
+    QtLauncher m_launcher { m_desktop.launchDesktop() };
     Services m_services;
 };
 
@@ -304,8 +311,9 @@ template <typename Values> double median(Values values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-template <typename Start, typename Reap>
-void timeLaunches(benchmark::State &state, Start start, Reap reap)
+template <typename Start, typename Reap, typename FloorStart = bool (*)()>
+void timeLaunches(
+    benchmark::State &state, Start start, Reap reap, FloorStart floorStart = spawnTrue)
 {
     constexpr int kBatch = 31;
     std::vector<double> reaped;
@@ -319,9 +327,9 @@ void timeLaunches(benchmark::State &state, Start start, Reap reap)
             launches[i] = timeOneLaunch(start, reap, &started);
             if (!started)
                 state.SkipWithError("the start failed");
-            floors[i] = timeOneLaunch(spawnTrue, reapOne, &started);
+            floors[i] = timeOneLaunch(floorStart, reapOne, &started);
             if (!started)
-                state.SkipWithError("posix_spawn failed");
+                state.SkipWithError("the floor's start failed");
         }
         auto medianOf
             = [](const std::array<LaunchTimes, kBatch> &times, double LaunchTimes::*part) {
@@ -365,8 +373,7 @@ void LaunchSlotNoProcess(benchmark::State &state)
 
 void LauncherStart(benchmark::State &state)
 {
-    launchWindow();
-    QtLauncher launcher;
+    QtLauncher launcher(launchWindow().desktop().launchDesktop());
     timeLaunches(
         state,
         [&launcher] {
@@ -374,6 +381,66 @@ void LauncherStart(benchmark::State &state)
             return launcher.start(QStringLiteral("/bin/true"), &why);
         },
         runUntilReaped);
+}
+
+// True once some child of this process has ended, not yet reaped.
+bool someChildEnded()
+{
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+// With a systemd user manager on the session bus: the launcher's start of /bin/true, held by
+// vantrel-exec until the manager has made its scope, against systemd-run --user --scope of the
+// same program, which asks for its own scope and waits for the job before its exec. Each is
+// timed from the call until the program has run in its scope and ended (the event loop runs
+// meanwhile, as the launcher's wait needs it); each launch is followed by its floor.
+void ScopedLaunch(benchmark::State &state)
+{
+    LaunchDesktop desktop = launchWindow().desktop().launchDesktop();
+    if (!desktop.scopes->available()) {
+        state.SkipWithError("no systemd user manager on the session bus");
+        return;
+    }
+    QtLauncher launcher(desktop);
+    const auto vantrel = [&launcher] {
+        QString why;
+        return launcher.start(QStringLiteral("/bin/true"), &why);
+    };
+    const auto systemdRun = [] {
+        static char program[] = "/usr/bin/systemd-run";
+        static char user[] = "--user";
+        static char scope[] = "--scope";
+        static char quiet[] = "--quiet";
+        static char target[] = "/bin/true";
+        static char *argv[] = { program, user, scope, quiet, target, nullptr };
+        pid_t pid = 0;
+        return ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0;
+    };
+    const auto timeOne = [&state](auto start, auto reap) {
+        const LaunchClock::time_point begun = LaunchClock::now();
+        if (!start())
+            state.SkipWithError("the start failed");
+        // The launcher reaps its own while the event loop runs; the floor's waits to be reaped.
+        while (!someChildEnded() && !noChildLeft())
+            QCoreApplication::processEvents();
+        const LaunchClock::time_point ended = LaunchClock::now();
+        reap();
+        return std::chrono::duration<double>(ended - begun).count();
+    };
+    constexpr int kBatch = 31;
+    std::vector<double> floor;
+    for (auto _ : state) {
+        std::array<double, kBatch> launches {};
+        std::array<double, kBatch> floors {};
+        for (int i = 0; i < kBatch; ++i) {
+            launches[i] = timeOne(vantrel, runUntilReaped);
+            floors[i] = timeOne(systemdRun, reapOne);
+        }
+        state.SetIterationTime(median(launches));
+        floor.push_back(median(floors));
+    }
+    state.counters["floor"] = median(floor);
 }
 
 // Qt 6.4's detached start, for comparison with posix_spawn: it forks twice and waits for the
@@ -426,6 +493,11 @@ int main(int argc, char **argv)
     launches(benchmark::RegisterBenchmark("LaunchSlotNoProcess", LaunchSlotNoProcess));
     launches(benchmark::RegisterBenchmark("LauncherStart", LauncherStart));
     launches(benchmark::RegisterBenchmark("FloorStartDetached", FloorStartDetached));
+    // Every scoped launch makes a unit of the manager's: fewer batches.
+    benchmark::RegisterBenchmark("ScopedLaunch", ScopedLaunch)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Iterations(2);
 
     const int result = runWithRatios(argc, argv,
         {
@@ -460,6 +532,8 @@ int main(int argc, char **argv)
                 "the click without a process: selection, SplitEntry" },
             { "FloorStartDetached", { "FloorStartDetached:floor" }, 0,
                 "Qt 6.4's detached start, QProcess::startDetached" },
+            { "ScopedLaunch", { "ScopedLaunch:floor" }, 0,
+                "scoped, until the program ran in its scope and ended: systemd-run --scope" },
         });
     // While the application still exists.
     g_noProcessWindow.reset();

@@ -1,13 +1,15 @@
-# Runs when Vantrel is installed (see CMakeLists.txt): the program and its Wayland module into
-# its folder, then the desktop entry, the icons and the link, placed for the user who installs,
+# Runs when Vantrel is installed (see CMakeLists.txt): the program, its Wayland module and
+# vantrel-exec into its folder, then the desktop entry, the icons and the link, placed for the user who installs,
 # then the list of every file the install put anywhere. The list file, vantrel.ini, is never
 # created, copied or overwritten: it is the user's, and the program creates it at its first
 # start.
 
 file(INSTALL "${VANTREL_BUILT_PROGRAM}" DESTINATION "${CMAKE_INSTALL_PREFIX}"
      USE_SOURCE_PERMISSIONS)
-# The activation tokens' module, which the program loads from beside itself on Wayland.
+# The activation tokens' module, which the program loads from beside itself on Wayland, and the
+# gate that holds each started program until its scope is there, which it runs from there.
 file(INSTALL "${VANTREL_BUILT_MODULE}" DESTINATION "${CMAKE_INSTALL_PREFIX}")
+file(INSTALL "${VANTREL_BUILT_GATE}" DESTINATION "${CMAKE_INSTALL_PREFIX}" USE_SOURCE_PERMISSIONS)
 
 if(DEFINED ENV{XDG_DATA_HOME} AND IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
     set(data_home "$ENV{XDG_DATA_HOME}")

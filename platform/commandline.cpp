@@ -1,10 +1,10 @@
 #include "commandline.h"
 
+#include "services.h"
+
 namespace vantrel {
 
 namespace {
-
-constexpr int kSlots = 10;
 
 // An argument as the reason quotes it: on the reason's one line, so a line end or another
 // control character in it shows as a blank.

@@ -1,6 +1,6 @@
 #include "gioentries.h"
 
-#include "appslog.h"
+#include "logcategories.h"
 
 #include <QFile>
 #include <QFileInfo>

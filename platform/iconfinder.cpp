@@ -1,6 +1,6 @@
 #include "iconfinder.h"
 
-#include "appslog.h"
+#include "logcategories.h"
 #include "regularfile.h"
 
 #include <QBuffer>

@@ -1,5 +1,8 @@
 #include "instancerequest.h"
 
+#include "childenvironment.h"
+#include "services.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -8,8 +11,6 @@
 namespace vantrel {
 
 namespace {
-
-constexpr int kSlots = 10;
 
 bool carriable(const QByteArray &id)
 {
@@ -63,8 +64,8 @@ std::optional<InstanceRequest> decodeRequest(const QByteArray &line)
 
 QByteArray activationIdFromEnvironment()
 {
-    const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
-    return token.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : token;
+    const QByteArray token = qgetenv(kActivationTokenVariable);
+    return token.isEmpty() ? qgetenv(kStartupIdVariable) : token;
 }
 
 } // namespace vantrel

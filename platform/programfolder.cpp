@@ -1,5 +1,7 @@
 #include "programfolder.h"
 
+#include "systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -13,11 +15,6 @@
 namespace vantrel {
 
 namespace {
-
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 ProgramFolder refused(const QString &error)
 {
@@ -54,12 +51,13 @@ ProgramFolder findProgramFolder(const char *executableLink, const char *startedA
             if (error == ENAMETOOLONG || error == ERANGE) // ERANGE: that folder is too deep
                 return tooLong();
             return refused(
-                QStringLiteral("Cannot find the program folder: %1.").arg(reason(error)));
+                QStringLiteral("Cannot find the program folder: %1.").arg(systemErrorText(error)));
         }
         length = ssize_t(std::strlen(target));
     }
     if (length < 0)
-        return refused(QStringLiteral("Cannot find the program folder: %1.").arg(reason(errno)));
+        return refused(
+            QStringLiteral("Cannot find the program folder: %1.").arg(systemErrorText(errno)));
     if (target[0] != '/')
         return refused(QStringLiteral("Cannot find the program folder: the system names the "
                                       "program without an absolute path."));
@@ -83,8 +81,8 @@ ProgramFolder findProgramFolder(const char *executableLink, const char *startedA
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        return refused(
-            QStringLiteral("Cannot open the program folder %1: %2.").arg(path, reason(error)));
+        return refused(QStringLiteral("Cannot open the program folder %1: %2.")
+                           .arg(path, systemErrorText(error)));
     }
     ::close(fd);
 

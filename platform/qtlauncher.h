@@ -1,46 +1,30 @@
 #pragma once
 
+#include "childreaper.h"
+#include "processlaunch.h"
 #include "services.h"
 
-#include <QList>
-#include <QTimer>
-
-#include <list>
-#include <memory>
-#include <sys/types.h>
-
-class QSocketNotifier;
+#include <QObject>
 
 namespace vantrel {
 
-/// Starts command lines with posix_spawn: each in a session of its own, in (and relative to) the
-/// home folder, stdin from /dev/null, no descriptor above 2, signals at their defaults. It never
-/// waits, but reaps each process as it ends: a few through a pidfd each, the rest by polling.
+/// Starts command lines, one launch object a start (today each a ProcessLaunch), owned until it
+/// is finished; reaps what it started. The desktop's parts are lent and outlive it.
 class QtLauncher : public Launcher
 {
 public:
-    QtLauncher();
+    explicit QtLauncher(const LaunchDesktop &desktop = {});
     ~QtLauncher() override;
     QtLauncher(const QtLauncher &) = delete;
     QtLauncher &operator=(const QtLauncher &) = delete;
 
     bool start(const LaunchRequest &request, QString *why) override;
+    void startedNothing(const QByteArray &activationId) override;
 
 private:
-    struct Child
-    {
-        pid_t pid;
-        int pidfd;
-        std::unique_ptr<QSocketNotifier> notifier;
-    };
-
-    bool watch(pid_t pid);
-    void reap(int pidfd);
-    void reapUnwatched();
-
-    std::list<Child> m_watched; // each reaped when its pidfd reports the end
-    QList<pid_t> m_unwatched; // beyond the watched, or no pidfd could be had: polled
-    QTimer m_poll;
+    const LaunchDesktop m_desktop;
+    ChildReaper m_reaper;
+    QObject m_launches; // the launches under way, as its children
 };
 
 } // namespace vantrel

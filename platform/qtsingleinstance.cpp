@@ -1,5 +1,8 @@
 #include "qtsingleinstance.h"
 
+#include "logcategories.h"
+#include "systemerror.h"
+
 #include <QFile>
 #include <QList>
 #include <QLoggingCategory>
@@ -19,8 +22,6 @@
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcInstance, "vantrel.instance", QtWarningMsg)
 
 namespace vantrel {
 
@@ -45,7 +46,7 @@ public:
         : m_error(errno)
     {
     }
-    const char *text() const { return std::strerror(m_error); }
+    QByteArray text() const { return systemErrorText(m_error).toLocal8Bit(); }
 
 private:
     int m_error;
@@ -150,7 +151,7 @@ int openLockFile(const ProgramFolder &folder)
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         const LastError error;
         qCInfo(lcInstance, "cannot open the lock file %s: %s; this start runs without it",
-            path.constData(), fd < 0 ? error.text() : "not a plain file");
+            path.constData(), fd < 0 ? error.text().constData() : "not a plain file");
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -258,10 +259,7 @@ QtSingleInstance::QtSingleInstance(const QByteArray &runtimeFolder)
 
 QtSingleInstance::~QtSingleInstance()
 {
-    for (Pending &pending : m_pending) {
-        pending.notifier.reset();
-        ::close(pending.fd);
-    }
+    m_pending.clear();
     release();
     if (m_runtimeFolder >= 0)
         ::close(m_runtimeFolder);
@@ -282,7 +280,7 @@ void QtSingleInstance::release()
     m_socketFile.clear();
     if (::ftruncate(m_lock, 0) != 0 && errno != EBADF && errno != EINVAL) {
         const LastError error;
-        qCInfo(lcInstance, "cannot empty the lock file: %s", error.text());
+        qCInfo(lcInstance, "cannot empty the lock file: %s", error.text().constData());
     }
     ::close(m_lock);
     m_lock = -1;
@@ -327,8 +325,30 @@ SingleInstance::Claim QtSingleInstance::claim(
 
     const QByteArray line = encodeRequest(request);
     const QDeadlineTimer deadline(kAnswerMs);
+    const QByteArray fixedName = '@' + abstractName(folder);
+    // Asks at each place in turn until one of this user's processes takes the connection.
+    const auto askAt = [&](const QList<QByteArray> &places) {
+        for (const QByteArray &place : places) {
+            Address where = addressOf(place);
+            const Asked asked = ask(where, line, deadline, &m_holder);
+            if (where.folder >= 0)
+                ::close(where.folder);
+            if (asked != Asked::Passed || deadline.hasExpired())
+                return asked;
+        }
+        return Asked::Passed;
+    };
     for (;;) {
         if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            // A window whose lock file was deleted while it ran holds a lock of its own that this
+            // one does not see, and still listens where this one would: it is asked first.
+            QList<QByteArray> places { fixedName };
+            if (!socketPath.isEmpty())
+                places.prepend(socketPath);
+            if (const Asked asked = askAt(places); asked != Asked::Passed) {
+                ::close(lock);
+                return asked == Asked::Answered ? Claim::Answered : Claim::NoAnswer;
+            }
             m_lock = lock;
             listen(folder);
             return Claim::Holding;
@@ -336,7 +356,7 @@ SingleInstance::Claim QtSingleInstance::claim(
         if (errno != EWOULDBLOCK && errno != EINTR) {
             const LastError error;
             qCInfo(lcInstance, "cannot lock the lock file: %s; this start runs without it",
-                error.text());
+                error.text().constData());
             ::close(lock);
             return Claim::Holding;
         }
@@ -344,18 +364,10 @@ SingleInstance::Claim QtSingleInstance::claim(
         QList<QByteArray> places { publishedAddress(lock) };
         if (!socketPath.isEmpty() && !places.contains(socketPath))
             places << socketPath;
-        places << '@' + abstractName(folder);
-        for (const QByteArray &place : std::as_const(places)) {
-            Address where = addressOf(place);
-            const Asked asked = ask(where, line, deadline, &m_holder);
-            if (where.folder >= 0)
-                ::close(where.folder);
-            if (asked == Asked::Answered) {
-                ::close(lock);
-                return Claim::Answered;
-            }
-            if (asked == Asked::NoAnswer || deadline.hasExpired())
-                break;
+        places << fixedName;
+        if (askAt(places) == Asked::Answered) {
+            ::close(lock);
+            return Claim::Answered;
         }
         // The holder may be between its lock and its listen, or have ended just now.
         if (deadline.hasExpired()) {
@@ -389,7 +401,7 @@ void QtSingleInstance::listen(const ProgramFolder &folder)
         }
         const LastError error;
         qCInfo(lcInstance, "cannot listen at %s: %s; listening under the abstract name",
-            path.constData(), error.text());
+            path.constData(), error.text().constData());
     }
     const QByteArray fixed = abstractName(folder);
     for (const QByteArray &name : { fixed,
@@ -403,7 +415,7 @@ void QtSingleInstance::listen(const ProgramFolder &folder)
         }
     }
     const LastError error;
-    qCInfo(lcInstance, "cannot listen for later starts: %s", error.text());
+    qCInfo(lcInstance, "cannot listen for later starts: %s", error.text().constData());
 }
 
 void QtSingleInstance::publish(const QByteArray &where)
@@ -416,7 +428,7 @@ void QtSingleInstance::publish(const QByteArray &where)
         || ::ftruncate(m_lock, line.size()) != 0) {
         const LastError error;
         qCInfo(lcInstance, "cannot write where this window listens into the lock file: %s",
-            error.text());
+            error.text().constData());
     }
 }
 
@@ -461,11 +473,9 @@ void QtSingleInstance::acceptRequests()
         }
         // However many connections send nothing, the newest gets in.
         if (m_pending.size() == kMaxPending)
-            drop(m_pending.front().fd);
-        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-            [this, fd] { readRequest(fd); });
-        m_pending.push_back({ fd, std::move(notifier), QDeadlineTimer(kAnswerMs), {} });
+            drop(m_pending.front().connection.fd());
+        m_pending.push_back({ WatchedDescriptor(fd, [this, fd] { readRequest(fd); }),
+            QDeadlineTimer(kAnswerMs), {} });
         if (!m_expiry->isActive())
             m_expiry->start(int(m_pending.front().deadline.remainingTime()));
     }
@@ -474,28 +484,27 @@ void QtSingleInstance::acceptRequests()
 void QtSingleInstance::dropExpired()
 {
     while (!m_pending.empty() && m_pending.front().deadline.hasExpired())
-        drop(m_pending.front().fd);
+        drop(m_pending.front().connection.fd());
     if (!m_pending.empty())
         m_expiry->start(int(m_pending.front().deadline.remainingTime()));
 }
 
 void QtSingleInstance::drop(int fd)
 {
-    const auto pending = std::find_if(
-        m_pending.begin(), m_pending.end(), [fd](const Pending &each) { return each.fd == fd; });
+    const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+        [fd](const Pending &each) { return each.connection.fd() == fd; });
     if (pending == m_pending.end())
         return;
-    // Deleted here, though it may be the sender of this call: QSocketNotifier checks for that.
+    // Its notifier may be the sender of this call: the holder deletes it later.
     m_pending.erase(pending);
-    ::close(fd);
 }
 
 // One request a connection: one line, answered as soon as it is whole. Anything else (more
 // than a line, a line too long or not one of ours, a connection closed early) is dropped.
 void QtSingleInstance::readRequest(int fd)
 {
-    const auto pending = std::find_if(
-        m_pending.begin(), m_pending.end(), [fd](const Pending &each) { return each.fd == fd; });
+    const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+        [fd](const Pending &each) { return each.connection.fd() == fd; });
     if (pending == m_pending.end())
         return;
     QByteArray &received = pending->received;

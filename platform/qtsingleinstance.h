@@ -1,6 +1,7 @@
 #pragma once
 
 #include "singleinstance.h"
+#include "watcheddescriptor.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -47,8 +48,7 @@ public:
 private:
     struct Pending
     {
-        int fd;
-        std::unique_ptr<QSocketNotifier> notifier;
+        WatchedDescriptor connection;
         QDeadlineTimer deadline; // dropped when its line is not in by then
         QByteArray received;
     };

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class QInputEvent;
 class QWidget;
 
 namespace vantrel {
@@ -44,43 +46,68 @@ public:
     virtual Answer show(const QString &text, Buttons buttons, const QString &title) = 0;
 };
 
+/// The launch bar's slots, Command1 to Command10; a --launch request names one of them.
+inline constexpr int kSlots = 10;
+
 /// One start of a command line, as the window asks for it.
 struct LaunchRequest
 {
-    // Implicit: a command line alone is a request with no title and no id.
-    LaunchRequest(QString line, QString shortcutTitle = {}, QByteArray id = {}, bool asked = false)
+    LaunchRequest() = default;
+    // Implicit: a command line alone is a request with no title, no id and no input event.
+    LaunchRequest(QString line)
         : commandLine(std::move(line))
-        , title(std::move(shortcutTitle))
-        , activationId(std::move(id))
-        , byRequest(asked)
     {
     }
     QString commandLine;
     QString
         title; // the shortcut's title, or empty: the desktop then names the start after the program
-    QByteArray
-        activationId; // a startup id or activation token that came with the request, or empty
-    // Asked for by another start, not by an input event of this window: no input event's time
-    // or serial belongs to it.
-    bool byRequest;
+    // A startup id (X11) or activation token (Wayland) that another start brought with its
+    // request, or empty.
+    QByteArray activationId;
+    // The click or key press that asked for the start, read during start() only: its time
+    // (X11) or the seat's serial of it (Wayland) lets the desktop give the program the focus.
+    // None for a request from another start.
+    const QInputEvent *input = nullptr;
+    QWidget *window = nullptr; // the window that took the input event, or none
+    // Called on the window's thread when the start fails after start() has returned (the
+    // process could not run, or ended at once with a status that says it could not), with
+    // the reason. Not called once \a window is gone.
+    std::function<void(const QString &why)> failedLater;
 };
 
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    /// Starts the request's command line as a new process without waiting for it. Returns false,
-    /// with the reason in \a why, when the line is empty or names nothing that can be started.
+    /// Starts the request's command line as a new process without waiting for it, and follows
+    /// the launch on the desktop until the program shows. Returns false, with the reason in
+    /// \a why, when the line is empty or names nothing that can be started; a failure found
+    /// later goes to the request's failedLater.
     virtual bool start(const LaunchRequest &request, QString *why) = 0;
+    /// Another start's request that brought \a activationId has started nothing (a blank slot,
+    /// an empty command): the desktop is told that its launch is over.
+    virtual void startedNothing(const QByteArray &activationId) = 0;
 };
 
-class WindowActivation
+/// What the window asks of the desktop about itself.
+class WindowSystem
 {
 public:
-    virtual ~WindowActivation() = default;
+    virtual ~WindowSystem() = default;
     /// Asks the desktop to put \a window in front with the focus. \a activationId is the startup
-    /// id (X11) or activation token (Wayland) that came with the request, or empty.
+    /// id (X11) or activation token (Wayland) that came with the request, or empty: on X11 the
+    /// window is then raised with a fresh time of the X server.
     virtual void activate(QWidget *window, const QByteArray &activationId) = 0;
+    /// Where the frame of \a window lies on the screen as the display server has it (the
+    /// toolkit's idea of it can lag behind the window manager's moves); nothing where the
+    /// server cannot tell or the window is not made yet.
+    virtual std::optional<QRect> frameOnScreen(const QWidget &window) = 0;
+    /// Whether a window may place itself on the screen (not on Wayland, where the compositor
+    /// does).
+    virtual bool windowsPlaceThemselves() = 0;
+    /// Whether the toolkit draws a window's title bar itself where it is left to the program
+    /// (Qt on Wayland): the window may then draw its own instead.
+    virtual bool toolkitDrawsTitleBars() = 0;
 };
 
 class Clipboard
@@ -184,8 +211,13 @@ struct Services
     Clock &clock;
     FileWatcher &fileWatcher;
     Applications &applications;
+    WindowSystem &windowSystem;
     QString programFolder; // the folder that holds the list file and the scratch file
-    WindowActivation *activation = nullptr; // none: the toolkit's own activation alone
 };
 
 } // namespace vantrel
+
+// What the window uses of two more parts of this folder: a request from another start, and the
+// command line of an installed application.
+#include "desktopcommand.h"
+#include "instancerequest.h"

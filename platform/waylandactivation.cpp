@@ -1,37 +1,42 @@
 #include "waylandactivation.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
-#include <cerrno>
-#include <poll.h>
 #include <wayland-client.h>
 
 namespace vantrel {
 
 namespace {
 
-// One token being asked for: its done event ends the wait.
-class PendingToken : public QtWayland::xdg_activation_token_v1
+// One token being asked for, on Qt's own event queue: its done event is dispatched with the
+// rest of the compositor's events while the event loop runs.
+class PendingToken : public TokenRequest, public QtWayland::xdg_activation_token_v1
 {
 public:
-    using QtWayland::xdg_activation_token_v1::xdg_activation_token_v1;
+    PendingToken(
+        struct ::xdg_activation_token_v1 *token, std::function<void(const QByteArray &)> given)
+        : QtWayland::xdg_activation_token_v1(token)
+        , m_given(std::move(given))
+    {
+    }
     ~PendingToken() override
     {
         if (isInitialized())
             destroy();
     }
-    QByteArray token;
-    bool done = false;
 
 protected:
-    void xdg_activation_token_v1_done(const QString &given) override
+    void xdg_activation_token_v1_done(const QString &token) override
     {
-        token = given.toUtf8();
-        done = true;
+        // Called once; the caller may end this request inside the call.
+        if (const auto given = std::exchange(m_given, nullptr))
+            given(token.toUtf8());
     }
+
+private:
+    std::function<void(const QByteArray &)> m_given;
 };
 
 QPlatformNativeInterface *native()
@@ -46,27 +51,11 @@ wl_surface *surfaceOf(QWindow *window)
     return static_cast<wl_surface *>(native()->nativeResourceForWindow("surface", window));
 }
 
-// Reads and handles the events of \a queue until \a done holds or \a deadline passes.
-void dispatchUntil(
-    wl_display *display, wl_event_queue *queue, const bool &done, const QDeadlineTimer &deadline)
+void flush()
 {
-    while (!done && !deadline.hasExpired()) {
-        if (wl_display_prepare_read_queue(display, queue) != 0) {
-            wl_display_dispatch_queue_pending(display, queue);
-            continue;
-        }
+    if (auto *display
+        = static_cast<wl_display *>(native()->nativeResourceForIntegration("wl_display")))
         wl_display_flush(display);
-        pollfd ready { wl_display_get_fd(display), POLLIN, 0 };
-        const int polled = ::poll(&ready, 1, int(deadline.remainingTime()));
-        if (polled > 0) {
-            wl_display_read_events(display);
-        } else {
-            wl_display_cancel_read(display);
-            if (polled < 0 && errno != EINTR)
-                return;
-        }
-        wl_display_dispatch_queue_pending(display, queue);
-    }
 }
 
 } // namespace
@@ -77,38 +66,36 @@ WaylandActivation::WaylandActivation()
     initialize();
 }
 
-QByteArray WaylandActivation::requestToken(QWindow *window, bool byRequest, int timeoutMs)
+WaylandActivation::~WaylandActivation()
+{
+    if (xdg_activation_v1::isInitialized())
+        xdg_activation_v1::destroy();
+}
+
+bool WaylandActivation::isActive()
+{
+    return QWaylandClientExtension::isActive();
+}
+
+std::unique_ptr<TokenRequest> WaylandActivation::requestToken(
+    QWindow *window, bool forInput, std::function<void(const QByteArray &)> given)
 {
     if (!isActive())
-        return {};
-    auto *display = static_cast<wl_display *>(native()->nativeResourceForIntegration("wl_display"));
-    if (!display)
-        return {};
-    wl_event_queue *queue = wl_display_create_queue(display);
-    auto *wrapper = static_cast<struct ::xdg_activation_v1 *>(wl_proxy_create_wrapper(object()));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(wrapper), queue);
-    PendingToken pending(xdg_activation_v1_get_activation_token(wrapper));
-    wl_proxy_wrapper_destroy(wrapper);
-
+        return nullptr;
+    auto pending = std::make_unique<PendingToken>(get_activation_token(), std::move(given));
     // The input event that asked for the start: the compositor may refuse focus to a token
-    // without it.
+    // without it. Qt keeps the serial of the default seat's last input event, which is the
+    // event being handled.
     auto *seat = static_cast<wl_seat *>(native()->nativeResourceForIntegration("wl_seat"));
     const auto serial
         = uint32_t(reinterpret_cast<quintptr>(native()->nativeResourceForIntegration("serial")));
-    if (seat && serial != 0 && !byRequest)
-        pending.set_serial(serial, seat);
+    if (forInput && seat && serial != 0)
+        pending->set_serial(serial, seat);
     if (wl_surface *surface = surfaceOf(window))
-        pending.set_surface(surface);
-    pending.commit();
-    dispatchUntil(display, queue, pending.done, QDeadlineTimer(timeoutMs));
-    QByteArray token = pending.done ? pending.token : QByteArray();
-    pending.destroy();
-    wl_display_flush(display);
-    wl_event_queue_destroy(queue);
-    // What was read for the toolkit's own queue meanwhile is handled now, not at its next
-    // wake-up.
-    wl_display_dispatch_pending(display);
-    return token;
+        pending->set_surface(surface);
+    pending->commit();
+    flush();
+    return pending;
 }
 
 void WaylandActivation::activate(QWindow *window, const QByteArray &token)
@@ -117,15 +104,12 @@ void WaylandActivation::activate(QWindow *window, const QByteArray &token)
     if (!isActive() || !surface || token.isEmpty())
         return;
     xdg_activation_v1::activate(QString::fromUtf8(token), surface);
-    auto *display = static_cast<wl_display *>(native()->nativeResourceForIntegration("wl_display"));
-    if (display)
-        wl_display_flush(display);
+    flush();
 }
 
 } // namespace vantrel
 
 extern "C" Q_DECL_EXPORT vantrel::WaylandTokens *vantrelWaylandTokens()
 {
-    static vantrel::WaylandActivation *const activation = new vantrel::WaylandActivation;
-    return activation;
+    return new vantrel::WaylandActivation;
 }

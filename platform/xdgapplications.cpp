@@ -1,8 +1,8 @@
 #include "xdgapplications.h"
 
-#include "appslog.h"
 #include "gioentries.h"
 #include "iconfinder.h"
+#include "logcategories.h"
 #include "regularfile.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "appsuggestions.h"
 
-#include "desktopcommand.h"
 #include "form1.h"
 
 #include <QAbstractItemView>

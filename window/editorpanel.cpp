@@ -3,9 +3,7 @@
 #include "appsuggestions.h"
 #include "shortcutlistbox.h"
 #include "version.h"
-#include "x11frame.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,25 +18,20 @@ namespace {
 const char kCommaRefusal[] = "A title or a command cannot hold a comma: the list file keeps the "
                              "title and the command of an entry apart with one.";
 
-// Where the window's frame lies on the screen. Under X11 the window's place and its frame are
-// asked of the X server: the toolkit's may not yet know where the window manager put the
-// window, nor how wide its frame is.
-QRect frameOnScreen(const QWidget &window)
+// Where the window's frame lies on the screen: as the display server has it where it can tell
+// (the toolkit's may not yet know where the window manager put the window, nor how wide its
+// frame is), else as the toolkit has it.
+QRect frameOnScreen(WindowSystem &windowSystem, const QWidget &window)
 {
-    if (const std::optional<X11Frame> x11 = askX11Frame(window))
-        return QRect(x11->topLeft, window.size()).marginsAdded(x11->extents);
-    return window.frameGeometry();
+    return windowSystem.frameOnScreen(window).value_or(window.frameGeometry());
 }
 
 // Moves the window, whose frame lay at \a frameBefore while it was \a sizeBefore, up just enough
 // that the lower edge of its frame is inside the screen's available area (above any panel),
 // never past that area's top. The place is the one read before the window grew: while the window
 // manager is still taking in the new size, the X server may show the window's place half-way.
-// On Wayland the compositor places windows.
 void keepLowerEdgeOnScreen(QWidget &window, QRect frameBefore, QSize sizeBefore)
 {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
     const QScreen *screen = window.screen();
     if (!screen || !window.isVisible())
         return;
@@ -54,13 +47,15 @@ void keepLowerEdgeOnScreen(QWidget &window, QRect frameBefore, QSize sizeBefore)
 
 void Form1::Command16Click()
 {
-    const QRect frameBefore = frameOnScreen(*this);
+    const QRect frameBefore = frameOnScreen(m_services.windowSystem, *this);
     const QSize sizeBefore = size();
     setOuterWidth(kOuterWidth);
     setOuterHeight(kExpandedHeight);
     place(Command17, 120, 1440, 1215, 255); // onto "Show Details", covering it
     setPanelInView(true);
-    keepLowerEdgeOnScreen(*this, frameBefore, sizeBefore);
+    // Where the compositor places windows (Wayland), it keeps them on the screen itself.
+    if (m_services.windowSystem.windowsPlaceThemselves())
+        keepLowerEdgeOnScreen(*this, frameBefore, sizeBefore);
     m_suggestions->panelOpened();
 }
 

@@ -1,7 +1,6 @@
 #include "filedrops.h"
 
 #include "appsuggestions.h"
-#include "desktopcommand.h"
 #include "form1.h"
 #include "launchbutton.h"
 #include "listencoding.h"

@@ -198,7 +198,7 @@ QWidget *Form1::addControl(const ControlRow &row)
     case ControlRow::Kind::Button: {
         auto *button = row.kind == ControlRow::Kind::LaunchSlot
             ? new LaunchButton(m_client)
-            : new QPushButton(caption, m_client);
+            : new InputButton(caption, m_client);
         button->setAutoDefault(false);
         control = button;
         break;
@@ -394,7 +394,7 @@ void Form1::takeOverTitleBar()
 {
     if (m_titleBar)
         return;
-    if (removeToolkitTitleBar(*this))
+    if (m_services.windowSystem.toolkitDrawsTitleBars() && removeToolkitTitleBar(*this))
         showOwnTitleBar();
 }
 
@@ -446,9 +446,9 @@ void Form1::comeForward(const QByteArray &activationId)
     raise();
     activateWindow();
     // Wayland compositors give the focus only for a token, and X11 window managers that keep
-    // the focus from being stolen only for a user's time: the request brings both.
-    if (m_services.activation)
-        m_services.activation->activate(this, activationId);
+    // the focus from being stolen only for a user's time: the request brings them, or the
+    // desktop finds a time.
+    m_services.windowSystem.activate(this, activationId);
 }
 
 bool Form1::Form1Load()

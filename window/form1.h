@@ -4,7 +4,8 @@
 // - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
 //   (or Space, Return, a digit key on a slot, a request from another start) writes the slot
 //   number into the hidden TxtCommandNumber and LaunchByNumber starts the command of the entry
-//   that slot was captioned from. A start that fails is told in a message box.
+//   that slot was captioned from, handing the launcher the click's or key's own input event; a
+//   start that fails, at once or later, is told in a message box (reportStartFailure).
 // - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
@@ -23,7 +24,6 @@
 // Every box goes through BoxQueue: one that comes while another is open waits for it to close.
 
 #include "boxqueue.h"
-#include "instancerequest.h"
 #include "services.h"
 #include "shortcutstore.h"
 
@@ -43,6 +43,7 @@ class QTimer;
 namespace vantrel {
 
 class AppSuggestions;
+class InputButton;
 class LaunchButton;
 class NoticeLabel;
 class ShortcutListBox;
@@ -158,6 +159,8 @@ private:
     int indexNear(int index, const QString &entry) const;
     bool selectEntryNear(int index, const QString &entry);
     void startCommandLine(const QString &title, const QString &commandLine);
+    void reportStartFailure(const QString &commandLine, const QString &why);
+    const QInputEvent *inputBeingHandled() const;
 
     Services m_services;
     BoxQueue m_boxes; // every box the window shows, one at a time
@@ -165,6 +168,7 @@ private:
     FileFingerprint m_failedReload; // the list file as it was when a reload last failed
     QByteArray m_requestActivationId; // the id of the request being run, while it runs
     bool m_runningRequest = false; // a request from another start is being run
+    bool m_requestIdHanded = false; // the launcher took the running request's id
     bool m_iconComplete = false; // the window icon holds its large sizes too
     int m_outerWidth = kOuterWidth;
     int m_outerHeight = kExpandedHeight;
@@ -173,9 +177,9 @@ private:
     std::vector<std::pair<QWidget *, QRect>> m_places; // each control's place in twips
     TitleBar *m_titleBar = nullptr; // where the toolkit would draw the title bar itself
 
-    std::array<LaunchButton *, 10> m_launchButtons {};
+    std::array<LaunchButton *, kSlots> m_launchButtons {};
     // The entry line each slot was captioned from at the last refresh; none for a blank slot.
-    std::array<std::optional<QString>, 10> m_slotEntries {};
+    std::array<std::optional<QString>, kSlots> m_slotEntries {};
     std::optional<int> m_addAt; // the index where the next Add It inserts; none: at the end
     bool m_typing = false; // the change of a box under way is the user's editing
     QPushButton *Command11 = nullptr;
@@ -185,7 +189,7 @@ private:
     QPushButton *Command15 = nullptr;
     QPushButton *Command16 = nullptr;
     QPushButton *Command17 = nullptr;
-    QPushButton *Command18 = nullptr;
+    InputButton *Command18 = nullptr;
     NoticeLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;

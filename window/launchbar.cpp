@@ -8,7 +8,6 @@
 #include "visibletext.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -112,7 +111,12 @@ void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
 {
     m_requestActivationId = activationId;
     m_runningRequest = true;
+    m_requestIdHanded = false;
     LaunchSlotClick(slot);
+    // A blank slot or an empty command starts nothing: the launch the other start announced
+    // is over.
+    if (!m_requestIdHanded && !activationId.isEmpty())
+        m_services.launcher.startedNothing(activationId);
     m_runningRequest = false;
     m_requestActivationId.clear();
 }
@@ -145,15 +149,38 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine)
     // Blanks alone name nothing to start: as an empty command, nothing happens.
     if (commandLine.trimmed().isEmpty())
         return;
+    LaunchRequest request;
+    request.commandLine = commandLine;
+    request.title = title;
+    request.activationId = m_requestActivationId;
+    // A request from another start comes with no input event of this window's.
+    request.input = m_runningRequest ? nullptr : inputBeingHandled();
+    request.window = this;
+    request.failedLater
+        = [this, commandLine](const QString &why) { reportStartFailure(commandLine, why); };
+    m_requestIdHanded = m_runningRequest;
     QString why;
-    if (m_services.launcher.start(
-            { commandLine, title, m_requestActivationId, m_runningRequest }, &why))
-        return;
+    if (!m_services.launcher.start(request, &why))
+        reportStartFailure(commandLine, why);
+}
+
+void Form1::reportStartFailure(const QString &commandLine, const QString &why)
+{
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
     printError(message.arg(visibleText(commandLine), why));
     m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
+}
+
+// The click or key press one of the buttons that start programs is handling, if any.
+const QInputEvent *Form1::inputBeingHandled() const
+{
+    for (const LaunchButton *button : m_launchButtons) {
+        if (const QInputEvent *input = button->inputBeingHandled())
+            return input;
+    }
+    return Command18->inputBeingHandled();
 }
 
 // The entry the dragged slot was captioned from goes to the place of the slot it was dropped on

@@ -58,7 +58,7 @@ QString withoutMarks(const QString &marked)
 } // namespace
 
 LaunchButton::LaunchButton(QWidget *parent)
-    : QPushButton(parent)
+    : InputButton(parent)
 {
 }
 
@@ -148,7 +148,7 @@ bool LaunchButton::event(QEvent *event)
             Qt::mightBeRichText(whole) ? Qt::convertFromPlainText(whole) : whole, this);
         return true;
     }
-    return QPushButton::event(event);
+    return InputButton::event(event);
 }
 
 void LaunchButton::keyPressEvent(QKeyEvent *event)

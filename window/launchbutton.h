@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPushButton>
+#include "inputbutton.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace vantrel {
 // on up to two centred lines, ending in "…" with the whole title as tool tip where it needs more.
 // While it has the focus, the digit keys ask for the slots by number. One that holds an entry can
 // be dragged: a press that moves the drag distance or more is a drag, which clicks nothing.
-class LaunchButton : public QPushButton
+class LaunchButton : public InputButton
 {
     Q_OBJECT
 public:

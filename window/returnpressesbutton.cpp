@@ -21,6 +21,8 @@ bool ReturnPressesButton::eventFilter(QObject *watched, QEvent *event)
     // The button then behaves exactly as for Space, held keys and focus loss included.
     QKeyEvent space(key->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
         key->isAutoRepeat(), key->count());
+    // The key's time goes with it, for what its click starts.
+    space.setTimestamp(key->timestamp());
     QCoreApplication::sendEvent(watched, &space);
     return true;
 }

@@ -273,11 +273,8 @@ void TitleBar::mouseReleaseEvent(QMouseEvent *event)
 
 bool removeToolkitTitleBar(QWidget &window)
 {
-    // Qt draws a title bar itself only on Wayland, where the compositor leaves decorations to
-    // the program; the window's frame margins tell whether it does. A frameless window keeps
+    // The window's frame margins tell whether the toolkit drew one. A frameless window keeps
     // the compositor from decorating it as well.
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return false;
     QWindow *handle = window.windowHandle();
     if (!handle || !handle->isVisible() || handle->frameMargins().top() <= 0)
         return false;

@@ -55,9 +55,9 @@ private:
 };
 
 /// Where the toolkit has given \a window a title bar of its own, takes it away, so that the
-/// window can show a TitleBar at its top; returns whether it did. Where the window manager or
-/// the compositor draws the title bar, it leaves it. The toolkit's shows only once the window
-/// is shown.
+/// window can show a TitleBar at its top; returns whether it did. Called only where the toolkit
+/// draws title bars (WindowSystem::toolkitDrawsTitleBars): elsewhere the frame is the window
+/// manager's. The toolkit's shows only once the window is shown.
 bool removeToolkitTitleBar(QWidget &window);
 
 /// Gives \a box, a window of the program's own that is not yet shown (a message box), the title

@@ -31,7 +31,8 @@ pass "$(children sleep) running"
 
 check "the window holds few descriptors while they run, and shows no message box"
 held=$(descriptors)
-[ $((held - before)) -le $((LIMIT / 16)) ] \
+# The pidfds of the watched few, and the one X connection that hears their windows map.
+[ $((held - before)) -le $((LIMIT / 16 + 1)) ] \
     || fail "$held descriptors open, $before before the clicks"
 boxes=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | grep -cvx "$E2E_WIN" || true)
 [ "$boxes" -eq 0 ] || fail "$boxes windows beside the main one"

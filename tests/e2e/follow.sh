@@ -84,6 +84,6 @@ e2e_wait_exit
 [ "$E2E_STATUS" -eq 0 ] || fail "exit status $E2E_STATUS"
 e2e_file_is "$E2E_LIST" "Three,/usr/bin/true" "Four,/usr/bin/touch $marker" \
     || fail "list file after Exit: $(e2e_bytes "$E2E_LIST")"
-[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel.ini " ] \
+[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel-exec vantrel.ini " ] \
     || fail "the program folder holds $(ls -A "$E2E_DIR")"
 pass "status 0, the two lines of the other program, nothing else in the folder but the lock"

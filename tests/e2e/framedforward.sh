@@ -6,10 +6,8 @@
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 3 ] || fail "usage: $0 <vantrel executable> <source dir> <startupwatch executable>"
 e2e_init "$1" "$2"
-heard=$E2E_TMP/heard
-"$3" >"$heard" 2>&1 </dev/null &
-E2E_WATCH_PID=$!
-e2e_wait_for "$E2E_WAIT" "startupwatch to listen" grep -qx ready "$heard"
+e2e_start_startupwatch "$3"
+heard=$HEARD
 e2e_start_openbox
 
 e2e_write_list "One,/usr/bin/true"

@@ -37,6 +37,7 @@ check "the install puts the program, the desktop entry, the icons and the link, 
 install_into "$prefix"
 [ -x "$prefix/vantrel" ] || fail "no program in $prefix"
 [ -f "$prefix/vantrel-wayland.so" ] || fail "no Wayland module beside the program in $prefix"
+[ -x "$prefix/vantrel-exec" ] || fail "no vantrel-exec beside the program in $prefix"
 [ -f "$apps/vantrel.desktop" ] || fail "no desktop entry in $apps"
 [ -f "$icons/scalable/apps/vantrel.svg" ] || fail "no scalable icon"
 for size in 16 22 24 32 48 64 128 256; do

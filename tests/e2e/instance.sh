@@ -78,6 +78,6 @@ e2e_start_program
 e2e_wait_window
 [ "$E2E_PID" != "$first_pid" ] && [ "$(e2e_window_of "$E2E_PID")" = "$E2E_WIN" ] \
     || fail "the window $E2E_WIN is not the new start's"
-[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel.ini " ] \
+[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel-exec vantrel.ini " ] \
     || fail "the program folder holds $(ls -A "$E2E_DIR")"
-pass "window $E2E_WIN; the folder holds only the program, its list, the scratch file and the lock"
+pass "window $E2E_WIN; the folder holds only the program and its helper, its list, the scratch file and the lock"

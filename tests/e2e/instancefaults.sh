@@ -2,7 +2,7 @@
 # Starts that cannot go ahead say so in a "Vantrel" box and end with status 1: when the window
 # already open for the list is stopped and does not answer (and no second window opens), and
 # when the program folder is deeper than the system's path limit (and no other folder is used
-# in its place).
+# in its place). Without a display to show the box in, the same reason goes to stderr.
 # Usage: instancefaults.sh <vantrel executable> <source dir>
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -100,6 +100,12 @@ cd "$deep"
 part=$(printf 'd%.0s' {1..200})
 for _ in $(seq 22); do mkdir "$part" && cd "$part"; done # 4,400 characters and more
 cp "$E2E_DIR/vantrel" ./vantrel
+status=0
+(exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ./vantrel </dev/null \
+    >"$E2E_TMP/nodisplay.out" 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "without a display: status $status"
+[ "$(cat "$E2E_TMP/nodisplay.out")" = "vantrel: Cannot find the program folder: its path is longer than the system allows (4095 bytes)." ] \
+    || fail "without a display, it printed: $(cat "$E2E_TMP/nodisplay.out")"
 start_failing
 e2e_wait_failure_box
 closed_with_status_1 "Cannot find the program folder: its path is longer than the system allows (4095 bytes)."

@@ -1,9 +1,11 @@
 // launchfromwindow: a window of its own, shown, then one start through the program's launcher,
 // as a click would start it where no input can be made (a headless compositor without input
-// devices). Ends once the started program has written its record.
+// devices), with the desktop's parts the program has. Ends once the started program has written
+// its record.
 //
 //   launchfromwindow RECORD COMMAND-LINE
 
+#include "desktopconnection.h"
 #include "qtlauncher.h"
 
 #include <QElapsedTimer>
@@ -21,7 +23,8 @@ int main(int argc, char *argv[])
         return 2;
     const QString record = QString::fromLocal8Bit(argv[1]);
     const QString commandLine = QString::fromLocal8Bit(argv[2]);
-    vantrel::QtLauncher launcher;
+    vantrel::DesktopConnection desktop(QCoreApplication::applicationDirPath());
+    vantrel::QtLauncher launcher(desktop.launchDesktop());
     QRasterWindow window;
     window.resize(200, 100);
     window.show();

@@ -2,8 +2,9 @@
 #   source lib.sh; e2e_init <built vantrel> <source dir>; e2e_write_list ...; e2e_start_program
 # Each test gets its own X server (Xvfb picks a free display itself with -displayfd, so tests
 # running in parallel never share one), its own D-Bus session, and a temporary program folder
-# holding a copy of the built program (the executable links the project libraries statically,
-# so a copy runs; the module it loads on Wayland alone is copied by wayland.sh). Everything is
+# holding a copy of the built program and its vantrel-exec (the executable links the project
+# libraries statically, so a copy runs; the module it loads on Wayland alone is copied by
+# wayland.sh). Everything is
 # stopped and removed by the EXIT trap.
 #
 # Where the tests click. There is no window manager, so the window that xdotool finds is the
@@ -148,6 +149,8 @@ e2e_init()
     E2E_DIR=$E2E_TMP/program
     mkdir "$E2E_DIR"
     cp "$E2E_EXE" "$E2E_DIR/vantrel"
+    # The gate that holds a started program until its scope is there lives beside the program.
+    cp "$(dirname "$E2E_EXE")/vantrel-exec" "$E2E_DIR/"
     E2E_LIST=$E2E_DIR/vantrel.ini
     E2E_SCRATCH=$E2E_DIR/temp
 
@@ -190,6 +193,17 @@ e2e_start_xvfb()
     DISPLAY=:$(cat "$E2E_TMP/display")
     export DISPLAY
     echo "X server on display $DISPLAY"
+}
+
+# e2e_start_startupwatch STARTUPWATCH: hears, from now on, the startup messages, input times,
+# activation requests and maps on the display (startupwatch.c) into $E2E_TMP/heard, whose path
+# it sets as HEARD, once it listens.
+e2e_start_startupwatch()
+{
+    HEARD=$E2E_TMP/heard
+    "$1" >"$HEARD" 2>&1 </dev/null &
+    E2E_WATCH_PID=$!
+    e2e_wait_for "$E2E_WAIT" "startupwatch to listen" grep -qx ready "$HEARD"
 }
 
 # e2e_start_openbox: a window manager that frames windows, as a desktop's does; it is running

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Each started program in a scope of its own: with a stand-in for the systemd user manager on
 # the test's session bus, every click asks once for a transient scope app-vantrel-<program>-
-# <random>.scope in app.slice holding the started process. Without a manager on the bus, and
-# with one that refuses, the program starts all the same and the window shows nothing.
+# <random>.scope in app.slice holding the started process, which is still held by vantrel-exec,
+# before its exec, when the manager is asked. Without a manager on the bus, with one that
+# refuses and with one that never ends the job, the program starts all the same and the window
+# shows nothing; with the launch's logging on, the refusal is told on stderr.
 # Usage: scope.sh <vantrel executable> <source dir> <launchprobe executable>
 source "$(dirname "$0")/lib.sh"
 [ $# -eq 3 ] || fail "usage: $0 <vantrel executable> <source dir> <launchprobe executable>"
@@ -97,7 +99,11 @@ for n in 1 2; do
 done
 [ "$(call_field 1 'c["pids"]')" = "[$first_pid]" ] || fail "first call's PIDs $(call_field 1 'c["pids"]'), started $first_pid"
 [ "$(call_field 2 'c["pids"]')" = "[$second_pid]" ] || fail "second call's PIDs $(call_field 2 'c["pids"]'), started $second_pid"
-pass "$first_name with [$first_pid], $second_name with [$second_pid], both in app.slice"
+for n in 1 2; do
+    [ "$(call_field $n 'c["running"]')" = "['vantrel-exec']" ] \
+        || fail "call $n: the process ran $(call_field $n 'c["running"]') when its scope was asked"
+done
+pass "$first_name with [$first_pid], $second_name with [$second_pid], both in app.slice, each asked before its exec"
 
 check "a second click on the same slot gets a scope of another name"
 click_and_record 1 "$E2E_TMP/one"
@@ -118,3 +124,29 @@ e2e_running || fail "the program ended"
 only_main_window
 [ ! -s "$E2E_TMP/vantrel.out" ] || fail "the program printed: $(cat "$E2E_TMP/vantrel.out")"
 pass "pid $(probe_pid "$E2E_TMP/one") started; refused, no box, nothing printed"
+
+check "a manager that never ends the job: the program starts at the wait's limit"
+stop_standin
+start_standin silent
+click_and_record 1 "$E2E_TMP/one"
+e2e_wait_for "$E2E_WAIT" "the fifth call" eval '[ "$(call_count)" -ge 5 ]'
+[ "$(call_field 5 'c["running"]')" = "['vantrel-exec']" ] || fail "not held when asked"
+pass "pid $(probe_pid "$E2E_TMP/one") started"
+
+check "with vantrel.launch's logging on: an accepted scope is waited for to its job's end, a refusal told"
+stop_standin
+start_standin accept
+kill "$E2E_PID"
+wait "$E2E_PID" 2>/dev/null || true
+QT_LOGGING_RULES="vantrel.launch.info=true" e2e_start_program
+e2e_wait_window
+click_and_record 1 "$E2E_TMP/one"
+e2e_wait_for "$E2E_WAIT" "the sixth call" eval '[ "$(call_count)" -ge 6 ]'
+sleep 0.4
+! grep -q '^vantrel.launch' "$E2E_TMP/vantrel.out" || fail "$(cat "$E2E_TMP/vantrel.out")"
+stop_standin
+start_standin refuse
+click_and_record 1 "$E2E_TMP/one"
+e2e_wait_for "$E2E_WAIT" "the logged refusal" \
+    grep -q '^vantrel.launch: No scope for .*launchprobe: the manager refused it' "$E2E_TMP/vantrel.out"
+pass "$(grep -m 1 '^vantrel.launch: No scope' "$E2E_TMP/vantrel.out")"

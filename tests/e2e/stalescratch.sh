@@ -62,7 +62,7 @@ pass "marker 2 created"
 check "the old line in the scratch file started nothing and was not written to"
 [ ! -e "$markers/stale" ] || fail "the stale entry's command ran"
 cmp -s "$E2E_SCRATCH" "$E2E_TMP/scratch-before" || fail "temp now: $(e2e_bytes "$E2E_SCRATCH")"
-[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = "temp vantrel vantrel.ini " ] \
+[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = "temp vantrel vantrel-exec vantrel.ini " ] \
     || fail "the program folder now holds: $(ls -A "$E2E_DIR")"
 pass "no stale marker, temp unchanged, nothing new in the folder"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts outside an ordinary session. Without a display, a start that would show a window says
 # so in one line on stderr and ends with 1 (no abort), while "--launch N" and a plain start still
-# reach the window already open, which needs no display of theirs. Started with descriptors 0 to
+# reach the window already open, which needs no display of theirs; one that the window does not
+# answer says that, rather than that it has no display for its box. Started with descriptors 0 to
 # 2 closed, the program has them on /dev/null: its error lines go nowhere else, the window keeps
 # working after a failed start, and the programs it starts get all three. Without /proc (a
 # private mount namespace), the program finds its folder from the name it was started with, and
@@ -88,6 +89,15 @@ run_call "${no_display[@]}" --
 visible=$(xdotool search --onlyvisible --class '^vantrel$' 2>/dev/null | tr '\n' ' ')
 [ "$visible" = "$E2E_WIN " ] || fail "visible windows: $visible"
 pass "slot 1 started by the open window, no second window"
+
+check "with the window stopped, a start without a display says that it does not answer, status 1"
+kill -STOP "$E2E_PID"
+run_call "${no_display[@]}" -- --launch 1
+kill -CONT "$E2E_PID"
+[ "$status" -eq 1 ] || fail "status $status: $err"
+[ "$err" = "vantrel: This list is open in another Vantrel (process $E2E_PID), which does not answer. End that Vantrel or wait until it answers, then start again." ] \
+    || fail "stderr \"$err\""
+pass "told with the window's process id"
 kill "$E2E_PID"
 wait "$E2E_PID" 2>/dev/null || true
 E2E_PID=""
@@ -133,6 +143,6 @@ e2e_wait_exit
 [ "$(stat -c %i "$E2E_LIST")" != "$inode" ] || fail "the list was not written anew"
 [ "$(head -c 4 "$E2E_LIST")" = "Bad," ] || fail "the list holds $(e2e_bytes "$E2E_LIST")"
 [ ! -e "$E2E_DIR/.vantrel.ini.saving" ] || fail "the save's named file is left"
-[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel.ini " ] \
+[ "$(ls -A "$E2E_DIR" | sort | tr '\n' ' ')" = ".vantrel.lock temp vantrel vantrel-exec vantrel.ini " ] \
     || fail "the program folder holds $(ls -A "$E2E_DIR")"
 pass "answered; status 0, the list saved through its named file, nothing left beside it"

@@ -4,9 +4,12 @@
  *
  * Prints "ready" once it listens, then "message <text>" for each startup notification message
  * sent to the root window (_NET_STARTUP_INFO_BEGIN and _NET_STARTUP_INFO pieces, put together
- * per sending window), and "press <time>" and "release <time>" for each key and button event
- * the server handles (XInput 2 raw events), with the server time the event carries, and
- * "active <window> <source> <time>" for each _NET_ACTIVE_WINDOW request sent to the root. */
+ * per sending window), each followed by what a receiver reads of it: "field KEY=VALUE" for each
+ * of its fields, quotes and backslash escapes taken out, or "unreadable" when it is cut off
+ * inside quotes; "press <time>" and "release <time>" for each key and button event the server
+ * handles (XInput 2 raw events), with the server time the event carries; "active <window>
+ * <source> <time>" for each _NET_ACTIVE_WINDOW request sent to the root; and "map <window>" for
+ * each window mapped on the root (without a window manager, each program's top-level window). */
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <stdio.h>
@@ -14,15 +17,61 @@
 #include <string.h>
 
 #define MAX_SENDERS 16
-#define MAX_TEXT 4096
+#define MAX_TEXT 16384
 
-struct sender {
+struct sender
+{
     Window window;
     size_t length;
     char text[MAX_TEXT];
 };
 
 static struct sender senders[MAX_SENDERS];
+
+/* The reader of the format: "kind: KEY=VALUE KEY="VALUE" ...", a backslash in quotes taking the
+ * next byte as it is. */
+static void print_fields(const char *text)
+{
+    const char *at = strchr(text, ':');
+    if (!at) {
+        printf("unreadable\n");
+        return;
+    }
+    ++at;
+    static char field[MAX_TEXT];
+    for (;;) {
+        while (*at == ' ')
+            ++at;
+        if (!*at)
+            break;
+        size_t length = 0;
+        while (*at && *at != '=')
+            field[length++] = *at++;
+        if (!*at) {
+            printf("unreadable\n");
+            return;
+        }
+        field[length++] = *at++;
+        if (*at == '"') {
+            ++at;
+            while (*at && *at != '"') {
+                if (*at == '\\' && at[1])
+                    ++at;
+                field[length++] = *at++;
+            }
+            if (*at != '"') {
+                printf("unreadable\n");
+                return;
+            }
+            ++at;
+        } else {
+            while (*at && *at != ' ')
+                field[length++] = *at++;
+        }
+        field[length] = '\0';
+        printf("field %s\n", field);
+    }
+}
 
 static struct sender *sender_of(Window window)
 {
@@ -82,6 +131,11 @@ int main(void)
             fflush(stdout);
             continue;
         }
+        if (event.type == MapNotify && event.xmap.event == root) {
+            printf("map 0x%lx\n", (unsigned long)event.xmap.window);
+            fflush(stdout);
+            continue;
+        }
         if (event.type != ClientMessage || event.xclient.format != 8)
             continue;
         if (event.xclient.message_type != begin && event.xclient.message_type != piece)
@@ -96,6 +150,7 @@ int main(void)
             if (c == '\0') {
                 from->text[from->length] = '\0';
                 printf("message %s\n", from->text);
+                print_fields(from->text);
                 fflush(stdout);
                 from->length = 0;
                 break;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Activation tokens under headless sway, which speaks xdg-activation-v1. Vantrel is started with
 # a startup id and a token of its own start, both spent by then: a program it starts on a key
-# press gets a fresh token from the compositor and neither of those. A second start of Vantrel
+# press gets a fresh token from the compositor, asked for with the serial of that key's event,
+# and neither of those. A second start of Vantrel
 # from the same folder, started from the first one's slot with a token of its own, brings the
 # first window forward with that token while another window has the focus.
 # Usage: swayactivation.sh <vantrel executable> <launchprobe executable>
@@ -49,6 +50,18 @@ token=$(probe_env XDG_ACTIVATION_TOKEN)
 [ "$(probe_env DESKTOP_STARTUP_ID)" = "(unset)" ] \
     || fail "the probe got DESKTOP_STARTUP_ID=$(probe_env DESKTOP_STARTUP_ID)"
 pass "XDG_ACTIVATION_TOKEN=$token, no DESKTOP_STARTUP_ID"
+
+check "the token is asked for the serial of the key event the start came from"
+# wl_keyboard.key(serial, time, key, state): the release of Space is the click.
+asked=$(grep -m 1 -n 'xdg_activation_token_v1@[0-9]*\.set_serial(' "$E2E_TMP/vantrel.out") \
+    || fail "no token asked with a serial"
+line=${asked%%:*}
+serial=$(sed -n 's/.*set_serial(\([0-9]*\),.*/\1/p' <<<"$asked")
+key_serial=$(head -n "$line" "$E2E_TMP/vantrel.out" | sed -n 's/.*wl_keyboard@[0-9]*\.key(\([0-9]*\),.*/\1/p' \
+    | tail -n 1)
+[ -n "$serial" ] && [ "$serial" = "$key_serial" ] \
+    || fail "set_serial($serial), the last key event before it had serial $key_serial"
+pass "set_serial($serial), the serial of the key's release"
 
 check "a second press gets another token"
 wl_as rm "$record"

@@ -4,11 +4,15 @@
     systemdstandin.py RECORD MODE
 
 Owns org.freedesktop.systemd1 and answers org.freedesktop.systemd1.Manager.StartTransientUnit:
-each call is written to RECORD as one JSON object a line (name, mode, Slice, PIDs and the
-names of all properties). MODE "accept" answers with a job path, "refuse" with an error, as a
-manager that does not allow the unit would. Prints "ready" once it owns the name."""
+each call is written to RECORD as one JSON object a line (name, mode, Slice, PIDs, the names of
+all properties, and the program each process runs at the moment of the call). MODE "accept"
+answers with a job path and then, as the manager does once the scope runs, sends JobRemoved
+for that job with the result "done"; "refuse" answers with an error, as a manager that does not
+allow the unit would; "silent" answers with a job path and never ends the job. Prints "ready"
+once it owns the name."""
 
 import json
+import os
 import sys
 
 import dbus
@@ -26,9 +30,19 @@ class Manager(dbus.service.Object):
         self.mode = mode
         self.jobs = 0
 
+    @dbus.service.signal(MANAGER, signature="uoss")
+    def JobRemoved(self, job_id, job, unit, result):
+        pass
+
     @dbus.service.method(MANAGER, in_signature="ssa(sv)a(sa(sv))", out_signature="o")
     def StartTransientUnit(self, name, mode, properties, aux):
         given = {str(key): value for key, value in properties}
+        running = []
+        for pid in given.get("PIDs", []):
+            try:
+                running.append(os.path.basename(os.readlink("/proc/%d/exe" % int(pid))))
+            except OSError:
+                running.append("")
         entry = {
             "name": str(name),
             "mode": str(mode),
@@ -37,6 +51,7 @@ class Manager(dbus.service.Object):
             "properties": sorted(given),
             "aux": len(aux),
             "answer": self.mode,
+            "running": running,
         }
         with open(self.record, "a") as out:
             out.write(json.dumps(entry) + "\n")
@@ -45,7 +60,11 @@ class Manager(dbus.service.Object):
                 "Unit %s was refused by the test" % name,
                 name="org.freedesktop.DBus.Error.AccessDenied")
         self.jobs += 1
-        return dbus.ObjectPath("/org/freedesktop/systemd1/job/%d" % self.jobs)
+        job = dbus.ObjectPath("/org/freedesktop/systemd1/job/%d" % self.jobs)
+        if self.mode == "accept":
+            # After the answer, as the manager ends the job once the scope runs.
+            GLib.idle_add(self.JobRemoved, dbus.UInt32(self.jobs), job, name, "done")
+        return job
 
 
 def main():

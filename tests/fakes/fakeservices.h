@@ -3,6 +3,7 @@
 #include "services.h"
 
 #include <QDateTime>
+#include <QInputEvent>
 #include <QList>
 #include <QLocale>
 #include <QMap>
@@ -56,24 +57,44 @@ struct FakeDialogs : Dialogs
     }
 };
 
+/// A start as the launcher was asked for it; the input event as it was while start() ran.
+struct AskedStart
+{
+    QString commandLine;
+    QString title;
+    QByteArray activationId;
+    bool withInput = false; // an input event came with it
+    QEvent::Type inputType = QEvent::None;
+    quint64 inputTime = 0; // that event's timestamp()
+    QWidget *window = nullptr;
+    std::function<void(const QString &)> failedLater;
+};
+
 struct FakeLauncher : Launcher
 {
     QStringList started; // every command line asked for, started or not
-    QList<LaunchRequest> requests; // the same starts, as asked for
+    QList<AskedStart> requests; // the same starts, as asked for
+    QList<QByteArray> endedUnused; // the ids of requests that started nothing
     bool startSucceeds = true;
     bool start(const LaunchRequest &request, QString *why) override
     {
         started.append(request.commandLine);
-        requests.append(request);
+        requests.append({ request.commandLine, request.title, request.activationId,
+            request.input != nullptr, request.input ? request.input->type() : QEvent::None,
+            request.input ? request.input->timestamp() : 0, request.window, request.failedLater });
         if (request.commandLine.isEmpty() || !startSucceeds) {
             *why = QStringLiteral("refused by the test");
             return false;
         }
         return true;
     }
+    void startedNothing(const QByteArray &activationId) override
+    {
+        endedUnused.append(activationId);
+    }
 };
 
-struct FakeActivation : WindowActivation
+struct FakeWindowSystem : WindowSystem
 {
     struct Asked
     {
@@ -81,10 +102,16 @@ struct FakeActivation : WindowActivation
         QByteArray activationId;
     };
     QList<Asked> asked;
+    std::optional<QRect> frame; // what the display server would say of the window's frame
+    bool placesThemselves = true;
+    bool drawsTitleBars = false;
     void activate(QWidget *window, const QByteArray &activationId) override
     {
         asked.append({ window, activationId });
     }
+    std::optional<QRect> frameOnScreen(const QWidget &) override { return frame; }
+    bool windowsPlaceThemselves() override { return placesThemselves; }
+    bool toolkitDrawsTitleBars() override { return drawsTitleBars; }
 };
 
 struct FakeClipboard : Clipboard
@@ -188,7 +215,7 @@ struct FakeServices
     FakeClock clock;
     FakeFileWatcher fileWatcher;
     FakeApplications applications;
-    FakeActivation activation;
+    FakeWindowSystem windowSystem;
     FakeServices() { dialogs.beeps = &beeper.beeps; }
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
@@ -196,7 +223,7 @@ struct FakeServices
     Services services(const QString &programFolder, Launcher *realLauncher = nullptr)
     {
         return Services { beeper, dialogs, realLauncher ? *realLauncher : launcher, clipboard,
-            clock, fileWatcher, applications, programFolder, &activation };
+            clock, fileWatcher, applications, windowSystem, programFolder };
     }
 };
 

@@ -1,7 +1,8 @@
 // The real launcher, started from this process: what a started program is given (descriptors,
 // signals, session, working folder), that every started process is reaped and takes no
-// descriptor with it, and the reasons a start fails.
+// descriptor with it, and the reasons a start fails, at once or, held for its scope, later.
 
+#include "launchfakes.h"
 #include "qtlauncher.h"
 
 #include "../noprocessesleft.h"
@@ -197,16 +198,21 @@ void TestLauncher::startedProgramGetsNothingOfOurs_data()
 {
     QTest::addColumn<QString>("found");
     QTest::addColumn<bool>("homeExists");
-    QTest::newRow("absolute path") << "absolute" << true;
-    QTest::newRow("name on PATH") << "path" << true;
-    QTest::newRow("relative to the home folder") << "relative" << true;
-    QTest::newRow("home folder gone: the root") << "absolute" << false;
+    QTest::addColumn<bool>("scoped"); // held by vantrel-exec until its scope is there
+    for (const bool scoped : { false, true }) {
+        const char *through = scoped ? ", through vantrel-exec" : "";
+        QTest::addRow("absolute path%s", through) << "absolute" << true << scoped;
+        QTest::addRow("name on PATH%s", through) << "path" << true << scoped;
+        QTest::addRow("relative to the home folder%s", through) << "relative" << true << scoped;
+        QTest::addRow("home folder gone: the root%s", through) << "absolute" << false << scoped;
+    }
 }
 
 void TestLauncher::startedProgramGetsNothingOfOurs()
 {
     QFETCH(QString, found);
     QFETCH(bool, homeExists);
+    QFETCH(bool, scoped);
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/home of a user-XXXXXX"));
     QTemporaryDir records;
     QVERIFY(home.isValid() && records.isValid());
@@ -230,7 +236,9 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     }
     const QString record = records.filePath(QStringLiteral("record"));
 
-    QtLauncher launcher;
+    vantrel::test::FakeScopes scopes;
+    scopes.present = scoped;
+    QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, QStringLiteral(VANTREL_EXEC) });
     {
         const InheritedState inherited;
         QVERIFY(inherited.pipe[0] > 2);
@@ -249,6 +257,7 @@ void TestLauncher::startedProgramGetsNothingOfOurs()
     QCOMPARE(got.value(QStringLiteral("sid")), got.value(QStringLiteral("pid")));
     QVERIFY(got.value(QStringLiteral("sid")) != QString::number(::getsid(0)));
     QCOMPARE(got.value(QStringLiteral("cwd")), expectedFolder);
+    QCOMPARE(scopes.asked.size(), scoped ? 1 : 0);
     QTRY_VERIFY(noChildLeft());
 }
 
@@ -288,8 +297,9 @@ void TestLauncher::environmentIsOursLessTheSpentIds()
 
     QtLauncher launcher;
     QString why;
-    const LaunchRequest request(quoted(kProbe) + u' ' + quoted(record), QStringLiteral("Probe"),
-        requestId, !requestId.isEmpty());
+    LaunchRequest request(quoted(kProbe) + u' ' + quoted(record));
+    request.title = QStringLiteral("Probe");
+    request.activationId = requestId;
     QVERIFY2(launcher.start(request, &why), qPrintable(why));
     QTRY_VERIFY(QFile::exists(record));
     QCOMPARE(recordedEnvironment(record), expected);
@@ -372,30 +382,62 @@ void TestLauncher::failureGivesTheReason_data()
 {
     QTest::addColumn<QString>("commandLine"); // %1 is a folder of the test's own
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("scoped"); // held by vantrel-exec until its scope is there
+    QTest::addColumn<bool>("later"); // told through failedLater, after the start returned
     const QString empty = QStringLiteral("the command line is empty");
-    QTest::newRow("empty line") << "" << empty;
-    QTest::newRow("blanks only") << "   " << empty;
-    QTest::newRow("unknown name") << "vantrel-no-such-program --flag" << qt_error_string(ENOENT);
-    QTest::newRow("missing path") << "%1/missing/tool" << qt_error_string(ENOENT);
-    QTest::newRow("file not executable") << "%1/notes.txt" << qt_error_string(EACCES);
-    QTest::newRow("a folder") << "%1" << qt_error_string(EACCES);
+    for (const bool scoped : { false, true }) {
+        const char *held = scoped ? ", held for its scope" : "";
+        // Found before any process is made.
+        QTest::addRow("empty line%s", held) << "" << empty << scoped << false;
+        QTest::addRow("blanks only%s", held) << "   " << empty << scoped << false;
+        QTest::addRow("unknown name%s", held)
+            << "vantrel-no-such-program --flag" << qt_error_string(ENOENT) << scoped << false;
+        // The exec's own failures: held, the exec comes after the start has returned.
+        QTest::addRow("missing path%s", held)
+            << "%1/missing/tool" << qt_error_string(ENOENT) << scoped << scoped;
+        QTest::addRow("file not executable%s", held)
+            << "%1/notes.txt" << qt_error_string(EACCES) << scoped << scoped;
+        QTest::addRow("not a program%s", held)
+            << "%1/garbage" << qt_error_string(ENOEXEC) << scoped << scoped;
+        QTest::addRow("a folder%s", held) << "%1" << qt_error_string(EACCES) << scoped << scoped;
+    }
 }
 
 void TestLauncher::failureGivesTheReason()
 {
     QFETCH(QString, commandLine);
     QFETCH(QString, reason);
+    QFETCH(bool, scoped);
+    QFETCH(bool, later);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QFile notes(folder.filePath(QStringLiteral("notes.txt")));
     QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("echo no\n") > 0);
     notes.close();
+    QFile garbage(folder.filePath(QStringLiteral("garbage")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write(QByteArray(64, '\x01')) == 64);
+    garbage.close();
+    QVERIFY(garbage.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    vantrel::test::FakeScopes scopes;
+    scopes.present = scoped;
+    QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, QStringLiteral(VANTREL_EXEC) });
 
-    QtLauncher launcher;
+    QStringList told;
+    LaunchRequest request(commandLine.replace(QLatin1String("%1"), folder.path()));
+    request.failedLater = [&told](const QString &why) { told.append(why); };
     QString why;
-    QVERIFY(!launcher.start(commandLine.replace(QLatin1String("%1"), folder.path()), &why));
-    QCOMPARE(why, reason);
-    QVERIFY(noChildLeft());
+    const bool started = launcher.start(request, &why);
+
+    if (later) {
+        QVERIFY2(started, qPrintable(why));
+        QTRY_COMPARE(told, QStringList { reason });
+    } else {
+        QVERIFY(!started);
+        QCOMPARE(why, reason);
+    }
+    QTRY_VERIFY(noChildLeft());
+    // Told once, whichever way.
+    QCOMPARE(told.size(), later ? 1 : 0);
 }
 
 void TestLauncher::startFailsWithoutProcessesLeft()
@@ -444,8 +486,8 @@ void TestLauncher::relativeProgramIsTakenFromHome()
         QFile tool(file);
         return tool.open(QIODevice::WriteOnly)
             && tool.write("#!/bin/sh\necho " + says + " >\"$1\"\n") > 0
-            && tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                | QFileDevice::ExeOwner);
+            && tool.setPermissions(
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     };
     for (const QString &name : { QStringLiteral("bin/tool"), QStringLiteral("tool") }) {
         QVERIFY(writeTool(home.filePath(name), "home"));

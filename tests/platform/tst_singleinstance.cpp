@@ -71,6 +71,8 @@ private slots:
     void pathInTheWay();
     void lockInAReadOnlyFolder_data();
     void lockInAReadOnlyFolder();
+    void lockFileDeletedWhileHeld_data();
+    void lockFileDeletedWhileHeld();
     void runtimeFolderOfTheUser_data();
     void runtimeFolderOfTheUser();
     void anotherUsersRequestIsRefused_data();
@@ -89,7 +91,9 @@ constexpr uid_t kNobody = 65534;
 
 ProgramFolder folderAt(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     ::stat(QFile::encodeName(path).constData(), &status);
     ProgramFolder folder;
     folder.path = path;
@@ -101,7 +105,10 @@ ProgramFolder folderAt(const QString &path)
 // A runtime folder of the user's own, or none (the abstract name).
 struct Runtime
 {
-    explicit Runtime(bool used) : used(used) { }
+    explicit Runtime(bool used)
+        : used(used)
+    {
+    }
     QByteArray path() const { return used ? QFile::encodeName(folder.path()) : QByteArray(); }
     bool used;
     QTemporaryDir folder;
@@ -110,16 +117,15 @@ struct Runtime
 void addModeRows(const char *name, const std::function<void(QTestData &)> &rest)
 {
     for (const bool runtime : { true, false }) {
-        QTestData &row = QTest::newRow(
-            qPrintable(QString::fromLatin1(name) + (runtime ? u", runtime folder"_s : u", abstract name"_s)));
+        QTestData &row = QTest::newRow(qPrintable(
+            QString::fromLatin1(name) + (runtime ? u", runtime folder"_s : u", abstract name"_s)));
         row << runtime;
         rest(row);
     }
 }
 
 // What \a work gives, run on a thread of its own while this thread handles events.
-template<typename Work>
-auto whileHandlingEvents(Work work)
+template <typename Work> auto whileHandlingEvents(Work work)
 {
     auto done = std::async(std::launch::async, work);
     while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
@@ -143,7 +149,8 @@ SingleInstance::Claim laterStart(const ProgramFolder &folder, const QByteArray &
 // The first start of a list, in this process, counting the requests it takes.
 struct CountingHolder
 {
-    explicit CountingHolder(const QByteArray &runtime) : instance(runtime)
+    explicit CountingHolder(const QByteArray &runtime)
+        : instance(runtime)
     {
         instance.onRequest([this](const InstanceRequest &) { ++taken; });
     }
@@ -311,8 +318,8 @@ bool closedByHolder(int fd)
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-        QDir::System);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 } // namespace
@@ -324,10 +331,10 @@ void TestSingleInstance::laterStartHandsOverItsRequest_data()
     QTest::addColumn<QByteArray>("id"); // the later start's activation id
     QTest::addColumn<QByteArray>("carried"); // the id the holder gets
     const QByteArray token = "gnome-shell/vantrel/4242-0-host_TIME123456";
-    const auto rows = [&](const char *name, int slot, const QByteArray &id,
-                          const QByteArray &carried) {
-        addModeRows(name, [&](QTestData &row) { row << slot << id << carried; });
-    };
+    const auto rows
+        = [&](const char *name, int slot, const QByteArray &id, const QByteArray &carried) {
+              addModeRows(name, [&](QTestData &row) { row << slot << id << carried; });
+          };
     rows("come forward", 0, token, token);
     rows("come forward, no id", 0, {}, {});
     rows("launch 3", 3, token, token);
@@ -446,8 +453,8 @@ void TestSingleInstance::runtimeFolderDeeperThanASocketAddress()
     Runtime where(true);
     const QString deep = where.folder.filePath(QString(60, u'r') + u'/' + QString(60, u'r'));
     QVERIFY(QDir().mkpath(deep));
-    QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(
+        deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QByteArray runtime = QFile::encodeName(deep);
     QTemporaryDir program;
     const ProgramFolder folder = folderAt(program.path());
@@ -462,7 +469,7 @@ void TestSingleInstance::runtimeFolderDeeperThanASocketAddress()
 void TestSingleInstance::otherFolderClaimedBeside_data()
 {
     QTest::addColumn<bool>("runtime");
-    addModeRows("two folders", [](QTestData &) { });
+    addModeRows("two folders", [](QTestData &) {});
 }
 
 void TestSingleInstance::otherFolderClaimedBeside()
@@ -519,7 +526,7 @@ void TestSingleInstance::claimEndsWithHolder()
 void TestSingleInstance::stoppedHolderIsToldAsNoAnswer_data()
 {
     QTest::addColumn<bool>("runtime");
-    addModeRows("stopped", [](QTestData &) { });
+    addModeRows("stopped", [](QTestData &) {});
 }
 
 void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
@@ -573,7 +580,7 @@ void TestSingleInstance::stoppedHolderIsToldAsNoAnswer()
 void TestSingleInstance::holderWithoutHandlerDoesNotAnswer_data()
 {
     QTest::addColumn<bool>("runtime");
-    addModeRows("starting up", [](QTestData &) { });
+    addModeRows("starting up", [](QTestData &) {});
 }
 
 void TestSingleInstance::holderWithoutHandlerDoesNotAnswer()
@@ -806,6 +813,47 @@ void TestSingleInstance::lockInAReadOnlyFolder()
     QCOMPARE(QFileInfo::exists(lockPath), lockFileThere);
 }
 
+// A lock file deleted while the window runs (a clean-up of the folder's dot files, say) leaves
+// the window holding a lock nobody else sees: a later start locks a new file, and still finds
+// the window where it listens rather than opening a second one and taking its socket. A window
+// that is stopped then is told as not answering, as ever.
+void TestSingleInstance::lockFileDeletedWhileHeld_data()
+{
+    QTest::addColumn<bool>("runtime");
+    QTest::addColumn<bool>("stopped");
+    addModeRows("window running", [](QTestData &row) { row << false; });
+    addModeRows("window stopped", [](QTestData &row) { row << true; });
+}
+
+void TestSingleInstance::lockFileDeletedWhileHeld()
+{
+    QFETCH(bool, runtime);
+    QFETCH(bool, stopped);
+    Runtime where(runtime);
+    QTemporaryDir program;
+    const ProgramFolder folder = folderAt(program.path());
+    const std::unique_ptr<QProcess> holder = holderProcess(program.path(), where.path());
+    QVERIFY(holder);
+    const QString lockPath = program.filePath(QString::fromLatin1(QtSingleInstance::kLockFileName));
+    QVERIFY(QFile::remove(lockPath));
+    if (stopped)
+        QCOMPARE(::kill(pid_t(holder->processId()), SIGSTOP), 0);
+
+    const SingleInstance::Claim later = laterStart(folder, where.path(), { 3, "id" });
+    if (stopped) {
+        ::kill(pid_t(holder->processId()), SIGCONT);
+        QCOMPARE(later, SingleInstance::Claim::NoAnswer);
+    } else {
+        QCOMPARE(later, SingleInstance::Claim::Answered);
+        // Also once that start has gone: it took nothing of the window's place.
+        QCOMPARE(laterStart(folder, where.path()), SingleInstance::Claim::Answered);
+        QByteArray heard;
+        QTRY_COMPARE(heard += holder->readAll(), QByteArray("launch 3 id\nforward \n"));
+    }
+    holder->kill();
+    holder->waitForFinished(5000);
+}
+
 // The runtime folder a start uses: $XDG_RUNTIME_DIR, else the user's own under /run/user, each
 // only when it is a folder of this user's that nobody else may enter.
 void TestSingleInstance::runtimeFolderOfTheUser_data()
@@ -902,7 +950,9 @@ void TestSingleInstance::malformedRequestIsDropped_data()
     rows("two blanks", "forward  id\n");
     rows("blank at the end", "forward \n");
     rows("two ids", "forward a b\n");
-    rows("control byte in the id", "launch 3 a\x01" "b\n");
+    rows("control byte in the id",
+        "launch 3 a\x01"
+        "b\n");
     rows("CR LF", "forward\r\n");
     rows("two requests", "forward\nlaunch 2\n");
     rows("upper case", "FORWARD\n");
@@ -930,8 +980,8 @@ void TestSingleInstance::malformedRequestIsDropped()
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             if (at < sent.size()) {
-                const ssize_t put = ::send(fd, sent.constData() + at, size_t(sent.size() - at),
-                    MSG_NOSIGNAL);
+                const ssize_t put
+                    = ::send(fd, sent.constData() + at, size_t(sent.size() - at), MSG_NOSIGNAL);
                 if (put > 0)
                     at += put;
                 else if (errno != EAGAIN)
@@ -952,7 +1002,8 @@ void TestSingleInstance::malformedRequestIsDropped()
     ::close(fd);
     QCOMPARE(answer, QByteArray());
     QCOMPARE(held.first.taken, 0);
-    QCOMPARE(laterStart(held.folder, held.where.path(), { 2, {} }), SingleInstance::Claim::Answered);
+    QCOMPARE(
+        laterStart(held.folder, held.where.path(), { 2, {} }), SingleInstance::Claim::Answered);
     QCOMPARE(held.first.taken, 1);
 }
 
@@ -967,9 +1018,8 @@ void TestSingleInstance::comeForwardActivatesWindow()
     QtSingleInstance first(where.path());
     const ProgramFolder folder = folderAt(program.path());
     QCOMPARE(first.claim(folder, {}), SingleInstance::Claim::Holding);
-    first.onRequest([&form](const InstanceRequest &request) {
-        form.comeForward(request.activationId);
-    });
+    first.onRequest(
+        [&form](const InstanceRequest &request) { form.comeForward(request.activationId); });
     QVERIFY(form.Form1Load());
     form.show();
     form.showMinimized();

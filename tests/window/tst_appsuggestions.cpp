@@ -53,7 +53,7 @@ struct Rig
         file.close();
         form = std::make_unique<Form1>(
             Services { fakes.beeper, fakes.dialogs, launcher, fakes.clipboard, fakes.clock,
-                fakes.fileWatcher, apps ? *apps : applications, folder.path(), &fakes.activation });
+                fakes.fileWatcher, apps ? *apps : applications, fakes.windowSystem, folder.path() });
         initialPath = path()->text();
     }
 

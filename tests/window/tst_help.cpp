@@ -259,9 +259,8 @@ void TestHelp::realMessageBox()
     QVERIFY(folder.isValid());
     FakeServices fakes;
     QtDialogs dialogs;
-    Form1 form(Services {
-        fakes.beeper, dialogs, fakes.launcher, fakes.clipboard, fakes.clock, fakes.fileWatcher,
-        fakes.applications, folder.path() });
+    Form1 form(Services { fakes.beeper, dialogs, fakes.launcher, fakes.clipboard, fakes.clock,
+        fakes.fileWatcher, fakes.applications, fakes.windowSystem, folder.path() });
 
     SeenBox seen;
     int idleTicks = 0;
@@ -449,9 +448,8 @@ void TestHelp::qtClipboardGetsNoticeFromWindow()
     FakeServices fakes;
     fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
     QtClipboard qtClipboard;
-    Form1 form(Services {
-        fakes.beeper, fakes.dialogs, fakes.launcher, qtClipboard, fakes.clock, fakes.fileWatcher,
-        fakes.applications, folder.path() });
+    Form1 form(Services { fakes.beeper, fakes.dialogs, fakes.launcher, qtClipboard, fakes.clock,
+        fakes.fileWatcher, fakes.applications, fakes.windowSystem, folder.path() });
     QVERIFY(form.Form1Load());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
