@@ -1,5 +1,6 @@
 #include "busactivation.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QVariantMap>
 
@@ -13,6 +14,35 @@ QString busActivationName(const QString &commandLine)
         || words.at(1) != QLatin1String("launch"))
         return {};
     return words.at(2);
+}
+
+bool isBusName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 255)
+        return false;
+    const QStringList elements = name.split(u'.');
+    if (elements.size() < 2)
+        return false;
+    for (const QString &element : elements) {
+        if (element.isEmpty() || element.front().isDigit())
+            return false;
+        for (const QChar ch : element) {
+            const bool allowed = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z')
+                || (ch >= u'0' && ch <= u'9') || ch == u'_' || ch == u'-';
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString entryBusName(const QString &path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (!name.endsWith(QLatin1String(".desktop")))
+        return {};
+    name.chop(8);
+    return name;
 }
 
 QString busActivationLine(const QString &name)

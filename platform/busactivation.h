@@ -15,6 +15,15 @@ namespace vantrel {
 /// the words "gapplication", "launch" and NAME; empty for any other line.
 QString busActivationName(const QString &commandLine);
 
+/// Whether \a name is a well-known name on the bus, as an application's is: two or more
+/// elements joined by dots, each of ASCII letters, digits, "_" and "-" and not beginning with a
+/// digit, 255 characters at most.
+bool isBusName(const QString &name);
+
+/// The name on the bus of the application whose desktop entry is the file \a path, as GIO takes
+/// it: the file's name less ".desktop"; empty when it does not end so.
+QString entryBusName(const QString &path);
+
 /// The command line that activates the application \a name: "gapplication launch NAME".
 QString busActivationLine(const QString &name);
 

@@ -1,9 +1,9 @@
 #include "gioentries.h"
 
+#include "busactivation.h"
 #include "logcategories.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLibrary>
 
 // GIO's headers name a member "signals", which Qt defines as a keyword.
@@ -250,10 +250,8 @@ std::optional<GioEntries::Entry> GioEntries::read(
     app.folder = takeString(gio->string(info, "Path"));
     app.terminal = gio->boolean(info, "Terminal");
     // GIO starts an entry over the bus only where its file's name is a name on the bus.
-    QString busName = QFileInfo(path).fileName();
-    const bool named = busName.endsWith(QLatin1String(".desktop"));
-    busName.chop(named ? 8 : 0);
-    app.dbusActivatable = gio->boolean(info, "DBusActivatable") && named
+    const QString busName = entryBusName(path);
+    app.dbusActivatable = gio->boolean(info, "DBusActivatable") && !busName.isEmpty()
         && gio->isBusName(busName.toUtf8().constData()) && !busName.startsWith(u':');
     if (app.exec.isEmpty() && !app.dbusActivatable) {
         *why = QStringLiteral("it names no program to start");

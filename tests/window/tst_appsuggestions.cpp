@@ -9,6 +9,7 @@
 #include "fakeservices.h"
 #include "form1.h"
 #include "qtlauncher.h"
+#include "sessionbus.h"
 #include "shortcutlistbox.h"
 #include "xdgapplications.h"
 
@@ -51,9 +52,9 @@ struct Rig
         if (file.open(QIODevice::WriteOnly))
             file.write(list);
         file.close();
-        form = std::make_unique<Form1>(
-            Services { fakes.beeper, fakes.dialogs, launcher, fakes.clipboard, fakes.clock,
-                fakes.fileWatcher, apps ? *apps : applications, fakes.windowSystem, folder.path() });
+        form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
+            fakes.clipboard, fakes.clock, fakes.fileWatcher, apps ? *apps : applications,
+            fakes.windowSystem, folder.path() });
         initialPath = path()->text();
     }
 
@@ -235,6 +236,8 @@ private slots:
     void clickChooses();
     void choosingFillsAndStarts_data();
     void choosingFillsAndStarts();
+    void startedOverTheBus_data();
+    void startedOverTheBus();
     void commaRefused();
     void nothingAddedUntilAddIt();
     void titleWithoutChoosing();
@@ -261,7 +264,8 @@ private slots:
 
 private:
     DesktopFixture m_desktop;
-    std::unique_ptr<PipeGuard> m_pipes; // nothing the window does may wait on a pipe
+    std::unique_ptr<PipeGuard> m_pipes;
+    SessionBus m_bus; // nothing the window does may wait on a pipe
 };
 
 void TestAppSuggestions::initTestCase()
@@ -269,6 +273,7 @@ void TestAppSuggestions::initTestCase()
     QVERIFY(m_desktop.setUp(
         QStringLiteral(VANTREL_DESKTOP_ENTRIES), QStringLiteral(VANTREL_ARGVPROBE)));
     desktop = &m_desktop;
+    QVERIFY(m_bus.start());
     for (const char *variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" })
         qunsetenv(variable);
     m_pipes = std::make_unique<PipeGuard>(m_desktop.pipes());
@@ -515,7 +520,6 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     QTest::addColumn<QStringList>("started"); // argv[0]'s file name, then the arguments
 
     const QString codes = desktop->entry(QStringLiteral("vt-codes.desktop"));
-    const QString bus = desktop->entry(QStringLiteral("vt.Bus.desktop"));
     const QString empty = desktop->entry(QStringLiteral("vt-emptyword.desktop"));
     QTest::newRow("ordinary") << "ordinary"
                               << "Ordinary Editor"
@@ -548,10 +552,6 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
                           << "Folder Worker"
                           << "env -C /usr -- argvprobe --here"
                           << "/usr" << QStringList { "argvprobe", "--here" };
-    QTest::newRow("DBusActivatable")
-        << "bus service"
-        << "Bus Service"
-        << "gio launch " + bus << "" << QStringList { "gio", "launch", bus };
     QTest::newRow("an empty word")
         << "empty"
         << "Empty Word"
@@ -582,11 +582,6 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
         << "Misnamed Service"
         << "argvprobe --misnamed"
         << "" << QStringList { "argvprobe", "--misnamed" };
-    const QString busOnly = desktop->entry(QStringLiteral("vt.BusOnly.desktop"));
-    QTest::newRow("over the bus, without Exec")
-        << "bus only"
-        << "Bus Only"
-        << "gio launch " + busOnly << "" << QStringList { "gio", "launch", busOnly };
 }
 
 void TestAppSuggestions::choosingFillsAndStarts()
@@ -617,6 +612,74 @@ void TestAppSuggestions::choosingFillsAndStarts()
     QStringList argv = record.mid(1);
     argv[0] = QFileInfo(argv.at(0)).fileName();
     QCOMPARE(argv, started);
+}
+
+void TestAppSuggestions::startedOverTheBus_data()
+{
+    QTest::addColumn<QString>("typed"); // offers the entry first
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("busName");
+    QTest::addColumn<bool>("running"); // the application is on the bus
+    QTest::addColumn<QString>("mode"); // how it answers
+    QTest::addColumn<QString>("told"); // the failed start's reason; empty: none
+    QTest::newRow("with Exec, which never runs") << "bus service"
+                                                 << "Bus Service"
+                                                 << "vt.Bus" << true << "accept"
+                                                 << "";
+    QTest::newRow("without Exec") << "bus only"
+                                  << "Bus Only"
+                                  << "vt.BusOnly" << true << "accept"
+                                  << "";
+    QTest::newRow("not on the bus, and nothing to start it by")
+        << "bus only"
+        << "Bus Only"
+        << "vt.BusOnly" << false << "accept"
+        << "The name vt.BusOnly was not provided by any .service files";
+    QTest::newRow("the application refuses") << "bus service"
+                                             << "Bus Service"
+                                             << "vt.Bus" << true << "refuse"
+                                             << "The stand-in refuses to Activate";
+}
+
+// The line is the activation GLib's own tool makes, and the click activates the application
+// itself: Activate on its object path, told as a failed start where the bus answers an error.
+void TestAppSuggestions::startedOverTheBus()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, busName);
+    QFETCH(bool, running);
+    QFETCH(QString, mode);
+    QFETCH(QString, told);
+    AppStandIn application;
+    if (running)
+        QVERIFY(application.start(busName, mode));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.type(typed);
+    QCOMPARE(rig.offered().value(0), name);
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Return);
+    const QString line = QStringLiteral("gapplication launch ") + busName;
+    QCOMPARE(rig.path()->text(), line);
+
+    desktop->takeStarted();
+    rig.form->findChild<QPushButton *>(QStringLiteral("Command18"))->click(); // "Test It"
+    if (told.isEmpty()) {
+        QTRY_COMPARE(application.calls().size(), 1);
+        const QJsonObject call = application.calls().first();
+        QCOMPARE(call.value("method").toString(), QStringLiteral("Activate"));
+        QCOMPARE(call.value("platform_data").toObject(), QJsonObject()); // no X11, no Wayland
+    } else {
+        QTRY_COMPARE(rig.fakes.dialogs.shown.size(), 1);
+        QCOMPARE(rig.fakes.dialogs.shown.first().text,
+            // The command set apart from the text around it, as every failed start's.
+            QStringLiteral("Cannot start \"\u2068%1\u2069\": %2.").arg(line, told));
+        QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
+    }
+    // Its Exec is never run.
+    QTest::qWait(200);
+    QCOMPARE(desktop->takeStarted(), QStringList());
 }
 
 void TestAppSuggestions::commaRefused()
