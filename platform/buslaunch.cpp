@@ -30,7 +30,6 @@ bool BusLaunch::begin(QString *why)
     } else if (!QDBusConnection::sessionBus().isConnected()) {
         fail(QStringLiteral("there is no session bus to start it over"));
     } else {
-        m_answered = false;
         m_ids.ask(m_name, [this] { activate(); });
     }
     m_beginning = false;
@@ -45,17 +44,18 @@ void BusLaunch::activate()
     auto *call = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(activationCall(
                                                  m_name, m_ids.startupId(), m_ids.token())),
         this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
-        call->deleteLater();
-        m_answered = true;
-        if (const QDBusPendingReply<> reply = *call; reply.isError()) {
-            qCInfo(lcLaunch, "Activating %s over the session bus failed: %s: %s",
-                qPrintable(m_name), qPrintable(reply.error().name()),
-                qPrintable(reply.error().message()));
-            fail(reply.error().message());
-        }
-        finishIfDone();
-    });
+    connect(
+        call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *answer) {
+            answer->deleteLater();
+            m_answered = true;
+            if (const QDBusPendingReply<> reply = *answer; reply.isError()) {
+                qCInfo(lcLaunch, "Activating %s over the session bus failed: %s: %s",
+                    qPrintable(m_name), qPrintable(reply.error().name()),
+                    qPrintable(reply.error().message()));
+                fail(reply.error().message());
+            }
+            finishIfDone();
+        });
     // No process to know its windows by: the application's window carries the id.
     m_ids.watchWindows([](const MappedWindow &) { return false; });
 }
