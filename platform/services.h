@@ -79,7 +79,8 @@ class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    /// Starts the request's command line as a new process without waiting for it, and follows
+    /// Starts the request's command line as a new process (exactly "gapplication launch NAME":
+    /// activates the application NAME over the session bus) without waiting for it, and follows
     /// the launch on the desktop until the program shows. Returns false, with the reason in
     /// \a why, when the line is empty or names nothing that can be started; a failure found
     /// later goes to the request's failedLater.
