@@ -83,7 +83,8 @@ class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    /// Starts the request's command line as a new process without waiting for it, and follows
+    /// Starts the request's command line as a new process (exactly "gapplication launch NAME":
+    /// activates the application NAME over the session bus) without waiting for it, and follows
     /// the launch on the desktop until the program shows. Returns false, with the reason in
     /// \a why, when the line is empty, holds a NUL byte (which no argument can hold) or names
     /// nothing that can be started; a failure found later goes to the request's failedLater.
@@ -189,13 +190,16 @@ public:
     /// hiding a system one of the same id, without those that are hidden, not shown, not
     /// applications, lacking their TryExec or Exec program or not for the current desktop, each
     /// with the actions its entry lists. Names are in the language of the user's messages. An
-    /// entry that cannot be read (no plain file, say), has no name or nothing to start is left
-    /// out; an icon that cannot be read is drawn as the theme's generic program icon. Reads
-    /// files: run it off the window's thread; it may be run on any thread and holds no state.
+    /// entry that cannot be read (no plain file, say) or has nothing to start is left out; an icon
+    /// that cannot be read is drawn as the theme's generic program icon. None at all where the
+    /// desktop's own reader of the folders would not end on them. Reads files and may wait on
+    /// the desktop's reader: run it off the window's thread; it may be run on any thread.
     virtual InstalledApps installed(const IconRequest &icons) = 0;
     /// The application that the desktop entry file \a path describes, whether the menu shows it
     /// or not; nothing, with the reason in \a why, when the file cannot be read or is no
-    /// application entry that can be started. Reads one plain file and waits for nothing else.
+    /// application entry that can be started. Reads that one plain file and lists the folders of
+    /// installed(), and may wait on the desktop's reader as installed() does: run it off the
+    /// window's thread.
     virtual std::optional<DesktopApp> entryAt(const QString &path, QString *why) = 0;
     /// Calls \a changed on the window's thread shortly after an entry was added to, replaced in
     /// or removed from one of \a folders (what installed() gave); a burst of changes gives one
