@@ -107,6 +107,11 @@ void Form1::LaunchByNumber()
     QString title;
     QString command;
     m_store.SplitEntry(entry, title, command);
+    // The desktop would be told another name than the caption's, cut at the NUL.
+    if (title.contains(QChar(0))) {
+        reportStartFailure(command, QStringLiteral("its title holds a NUL byte"));
+        return;
+    }
     startCommandLine(title, command, m_slotsWindows1252[size_t(index)]);
 }
 

@@ -119,6 +119,8 @@ private slots:
     void testItStartsWhatAddItWrites();
     void commandWithNulIsRefused_data();
     void commandWithNulIsRefused();
+    void titleWithNulIsRefused_data();
+    void titleWithNulIsRefused();
 };
 
 void TestCommandBytes::slotStartsTheLinesBytes_data()
@@ -306,6 +308,43 @@ void TestCommandBytes::commandWithNulIsRefused()
     rig.form->LaunchSlotClick(2);
     QTRY_VERIFY(programs.started());
     QCOMPARE(programs.takeArguments(), programs.fromHome({ "~/bin/probe" }));
+}
+
+void TestCommandBytes::titleWithNulIsRefused_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::newRow("slot") << Path::Slot;
+    QTest::newRow("--launch") << Path::Request;
+}
+
+// A line with a NUL in its title starts nothing either: the caption shows a mark for it, and
+// the desktop would be told the title cut short.
+void TestCommandBytes::titleWithNulIsRefused()
+{
+    QFETCH(Path, path);
+    const QByteArray list("Nu\0l,bin/probe\r\nGood,bin/probe x\r\n", 34);
+    ByteRig at;
+    QVERIFY(at.startWith(list));
+    FormRig &rig = at.rig;
+
+    StderrCapture stderrLines;
+    if (path == Path::Slot)
+        rig.form->LaunchSlotClick(1);
+    else
+        rig.form->launchSlotByRequest(1, QByteArray());
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot start \"\u2068bin/probe\u2069\": its title holds a NUL byte."));
+    QCOMPARE(stderrLines.finish(),
+        QByteArray("vantrel: Cannot start \"bin/probe\": its title holds a NUL byte.\n"));
+    QVERIFY(!at.programs.started());
+    QCOMPARE(rig.listBytes(), list);
+
+    rig.form->LaunchSlotClick(2);
+    QTRY_VERIFY(at.programs.started());
+    QCOMPARE(at.programs.takeArguments(), at.programs.fromHome({ "~/bin/probe", "x" }));
 }
 
 QTEST_MAIN(TestCommandBytes)
