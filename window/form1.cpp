@@ -353,8 +353,9 @@ void Form1::completeWindow()
     }
     // Stacked, and so read by screen readers, in the table's order again; the focus frame on top.
     for (const ControlRow &row : kControls)
-        m_client->findChild<QWidget *>(QLatin1String(row.name))->raise();
-    m_client->findChild<QFocusFrame *>()->raise();
+        m_client->findChild<QWidget *>(QLatin1String(row.name), Qt::FindDirectChildrenOnly)
+            ->raise();
+    m_client->findChild<QFocusFrame *>(QString(), Qt::FindDirectChildrenOnly)->raise();
     findControls();
     // A box tells of the user's own edits (textEdited) just before the change they make.
     for (QLineEdit *box : { TxtShortName, TxtPath }) {
@@ -376,7 +377,6 @@ void Form1::setPanelInView(bool inView)
     QWidgetList panel { Command17, ListShortcuts, Command12, Command13, Command14, Command15,
         Label2, Label3, TxtShortName, TxtPath, Command18, Command11 };
     panel.removeAll(nullptr); // not made yet: made out of view
-
     const QWidgetList coming = inView ? panel : QWidgetList { Command16 };
     const QWidgetList going = inView ? QWidgetList { Command16 } : panel;
     for (QWidget *control : coming)
@@ -511,7 +511,8 @@ void Form1::showCentred()
 void Form1::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    // After the first frame: the window is on the screen by then, and shows nothing of it.
+    // Once the first frame is painted: the window is on the screen by then, and the panel's
+    // controls made next are out of view.
     if (!isComplete())
         QTimer::singleShot(0, this, &Form1::completeWindow);
 }
