@@ -1,5 +1,6 @@
 #include "desktopcommand.h"
 
+#include "busactivation.h"
 #include "listencoding.h"
 
 #include <algorithm>
@@ -71,28 +72,29 @@ QStringList expandFieldCodes(const DesktopApp &app)
 QString desktopCommandLine(const DesktopApp &app)
 {
     const bool action = !app.action.isEmpty();
-    if (!app.dbusActivatable || action) {
-        QStringList words = expandFieldCodes(app);
-        // env would take a program whose name holds "=" for a variable to set.
-        const bool folderPossible
-            = app.folder.isEmpty() || (!words.isEmpty() && !words.first().contains(u'='));
-        if (!words.isEmpty() && folderPossible) {
-            if (!app.folder.isEmpty())
-                words = QStringList {
-                    QStringLiteral("env"), QStringLiteral("-C"), app.folder, QStringLiteral("--")
-                } + words;
-            if (app.terminal)
-                words = QStringList { QStringLiteral("x-terminal-emulator"), QStringLiteral("-e") }
-                    + words;
-            // The list keeps one entry a line.
-            if (std::none_of(words.cbegin(), words.cend(), holdsLineEnd)) {
-                if (QString line = joinCommandLine(words); !line.isEmpty())
-                    return line;
-            }
+    // Over the bus by its name, never by its Exec.
+    if (app.dbusActivatable && !action)
+        return busActivationLine(entryBusName(app.file));
+    QStringList words = expandFieldCodes(app);
+    // env would take a program whose name holds "=" for a variable to set.
+    const bool folderPossible
+        = app.folder.isEmpty() || (!words.isEmpty() && !words.first().contains(u'='));
+    if (!words.isEmpty() && folderPossible) {
+        if (!app.folder.isEmpty())
+            words = QStringList {
+                QStringLiteral("env"), QStringLiteral("-C"), app.folder, QStringLiteral("--")
+            } + words;
+        if (app.terminal)
+            words = QStringList { QStringLiteral("x-terminal-emulator"), QStringLiteral("-e") }
+                + words;
+        // The list keeps one entry a line.
+        if (std::none_of(words.cbegin(), words.cend(), holdsLineEnd)) {
+            if (QString line = joinCommandLine(words); !line.isEmpty())
+                return line;
         }
     }
-    // GIO starts the entry itself: over the bus, or with the words the line could not hold. It
-    // would start the application, not the action.
+    // GIO starts the entry itself, with the words the line could not hold. It would start the
+    // application, not the action.
     if (action || holdsLineEnd(app.file))
         return {};
     return joinCommandLine({ QStringLiteral("gio"), QStringLiteral("launch"), app.file });

@@ -19,6 +19,8 @@ namespace vantrel {
 namespace {
 
 constexpr qint64 kMostIconBytes = 4 * 1024 * 1024;
+// Four times the largest size of an icon theme (512), in both directions.
+constexpr qint64 kMostIconPixels = 2048 * 2048;
 constexpr qint64 kMostThemeIndexBytes = 1024 * 1024;
 constexpr char16_t kGenericIcon[] = u"application-x-executable";
 
@@ -258,10 +260,18 @@ QImage IconFinder::load(const QString &path)
         QBuffer buffer;
         buffer.setData(*bytes);
         QImageReader reader(&buffer, QFileInfo(path).suffix().toLatin1());
-        if (reader.format() == "svg")
-            reader.setScaledSize(reader.size().scaled(m_pixels, m_pixels, Qt::KeepAspectRatio));
-        if (!reader.read(&image))
+        const QSize size = reader.size();
+        if (reader.format() == "svg") {
+            reader.setScaledSize(size.scaled(m_pixels, m_pixels, Qt::KeepAspectRatio));
+        } else if (qint64(size.width()) * size.height() > kMostIconPixels) {
+            // Decoded whole before it is scaled: a few compressed bytes could take a hundred MB.
+            why = QStringLiteral("it is %1 by %2 pixels").arg(size.width()).arg(size.height());
+        }
+        // A read that fails half way leaves what it had decoded.
+        if (why.isEmpty() && !reader.read(&image)) {
             why = reader.errorString();
+            image = QImage();
+        }
     }
     if (image.isNull()) {
         qCWarning(lcApps) << "icon not drawn:" << path << why;

@@ -2,19 +2,15 @@
 
 #include "childenvironment.h"
 #include "childreaper.h"
+#include "commandwords.h"
 #include "logcategories.h"
 #include "scopemanager.h"
 #include "systemerror.h"
-#include "waylandtokens.h"
 #include "x11listener.h"
-#include "x11startup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputEvent>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <cerrno>
@@ -45,20 +41,47 @@ QString workingFolder()
     return enterable ? home : QDir::rootPath();
 }
 
+// \a path as it is when absolute, else from \a folder.
+QByteArray fromFolder(const QByteArray &path, const QByteArray &folder)
+{
+    if (path.startsWith('/'))
+        return path;
+    return folder.endsWith('/') ? QByteArray(folder + path) : QByteArray(folder + '/' + path);
+}
+
 // The program as a shell started in \a folder finds it: a name without a slash on PATH, a
 // relative path (and a relative folder of PATH) from \a folder. Empty when a name is not on PATH.
-QByteArray programPath(const QString &program, const QString &folder)
+// Looked up under its own bytes, which may be no text at all.
+QByteArray programPath(const QByteArray &program, const QByteArray &folder)
 {
-    const QDir from(folder);
-    if (program.contains(u'/'))
-        return QFile::encodeName(from.absoluteFilePath(program));
-    QStringList searched;
+    if (program.contains('/'))
+        return fromFolder(program, folder);
+    QList<QByteArray> searched;
     if (qEnvironmentVariableIsSet("PATH")) {
         // An empty entry is the working folder.
-        for (const QString &entry : qEnvironmentVariable("PATH").split(u':'))
-            searched.append(entry.isEmpty() ? folder : from.absoluteFilePath(entry));
+        for (const QByteArray &entry : qgetenv("PATH").split(':'))
+            searched.append(entry.isEmpty() ? folder : fromFolder(entry, folder));
+    } else {
+        // Where the C library's own search looks without PATH.
+        QByteArray fallback(qsizetype(::confstr(_CS_PATH, nullptr, 0)), '\0');
+        ::confstr(_CS_PATH, fallback.data(), size_t(fallback.size()));
+        for (const QByteArray &entry : QByteArray(fallback.constData()).split(':')) {
+            if (!entry.isEmpty())
+                searched.append(entry);
+        }
     }
-    return QFile::encodeName(QStandardPaths::findExecutable(program, searched));
+    for (const QByteArray &entry : std::as_const(searched)) {
+        const QByteArray candidate = entry + '/' + program;
+        struct stat info
+        {
+        };
+        if (::stat(candidate.constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && ::access(candidate.constData(), X_OK) == 0) {
+            // Latin-1 holds each byte as a character of its own: the bytes come back as they were.
+            return QDir::cleanPath(QString::fromLatin1(candidate)).toLatin1();
+        }
+    }
+    return {};
 }
 
 // The descriptor vantrel-exec reads its release from and writes a failed exec's error to.
@@ -151,33 +174,21 @@ ProcessLaunch::ProcessLaunch(const LaunchRequest &request, const LaunchDesktop &
     : Launch(parent)
     , m_desktop(desktop)
     , m_reaper(reaper)
-    , m_commandLine(request.commandLine)
-    , m_title(request.title)
-    , m_requestId(request.activationId)
-    , m_forInput(request.input != nullptr)
-    , m_inputTime(request.input ? request.input->timestamp() : 0)
+    , m_command(request.command.isEmpty() ? request.commandLine.toUtf8() : request.command)
+    , m_windows1252(request.windows1252 && !request.command.isEmpty())
     , m_window(request.window)
     , m_forWindow(request.window != nullptr)
     , m_failedLater(request.failedLater)
+    , m_ids(request, desktop)
 {
-    m_tokenLimit.setSingleShot(true);
     m_scopeLimit.setSingleShot(true);
-    m_feedbackLimit.setSingleShot(true);
     m_statusWindow.setSingleShot(true);
-    connect(&m_tokenLimit, &QTimer::timeout, this, [this] {
-        qCInfo(lcLaunch,
-            "No activation token from the compositor within %d ms: %s starts "
-            "without one",
-            kTokenLimitMs, m_path.constData());
-        m_tokenRequest.reset();
-        spawnNow();
-    });
     connect(&m_scopeLimit, &QTimer::timeout, this, [this] {
         qCInfo(lcLaunch, "No scope from the service manager within %d ms: %s runs before it",
             kScopeLimitMs, m_path.constData());
         release();
     });
-    connect(&m_feedbackLimit, &QTimer::timeout, this, &ProcessLaunch::endFeedback);
+    connect(&m_ids, &LaunchIds::feedbackEnded, this, &ProcessLaunch::finishIfDone);
     connect(&m_statusWindow, &QTimer::timeout, this, [this] {
         m_statusWindowOver = true;
         finishIfDone();
@@ -197,45 +208,22 @@ ProcessLaunch::~ProcessLaunch()
 bool ProcessLaunch::begin(QString *why)
 {
     m_beginning = true;
-    // The feedback ends at the latest this long after the click, whatever waits before the
-    // process starts.
-    m_feedbackLimit.start(kFeedbackLimitMs);
-    // Split the way desktop launchers quote, and never hand the line to a shell.
-    const QStringList words = QProcess::splitCommand(m_commandLine);
-    const QString folder = workingFolder();
-    if (words.isEmpty()) {
+    // Split the way desktop launchers quote, and never hand the line to a shell. The program and
+    // its arguments are the line's own bytes, as the list file holds them.
+    const QList<QByteArray> words = splitCommandBytes(m_command, m_windows1252);
+    const QByteArray folder = QFile::encodeName(workingFolder());
+    if (m_command.contains('\0')) {
+        // An argument ends at its first NUL: the program would get other words than the line's.
+        fail(QStringLiteral("the command holds a NUL byte"));
+    } else if (words.isEmpty()) {
         fail(QStringLiteral("the command line is empty"));
     } else if (m_path = programPath(words.first(), folder); m_path.isEmpty()) {
         fail(systemErrorText(ENOENT));
     } else {
-        m_folder = QFile::encodeName(folder);
-        m_arguments = { m_path };
-        for (qsizetype i = 1; i < words.size(); ++i)
-            m_arguments.append(QFile::encodeName(words.at(i)));
-        if (m_desktop.startup) {
-            // The request's own id serves the start it asked for; its launcher announced it.
-            m_startupId = m_requestId;
-            if (m_startupId.isEmpty()) {
-                m_startupId = m_desktop.startup->newId(m_forInput ? uint32_t(m_inputTime) : 0);
-                m_desktop.startup->announce(m_startupId, m_title, QFile::decodeName(m_path));
-            }
-            m_feedbackOpen = true;
-            spawnNow();
-        } else if (!m_requestId.isEmpty() || !m_desktop.tokens) {
-            m_token = m_requestId; // off X11 the id of a request is a token
-            spawnNow();
-        } else if (!m_desktop.tokens->isActive()) {
-            qCInfo(lcLaunch,
-                "The compositor offers no xdg-activation-v1: %s starts without a "
-                "token",
-                m_path.constData());
-            spawnNow();
-        } else {
-            QWindow *window = m_window ? m_window->window()->windowHandle() : nullptr;
-            m_tokenRequest = m_desktop.tokens->requestToken(
-                window, m_forInput, [this](const QByteArray &token) { tokenArrived(token); });
-            m_tokenLimit.start(kTokenLimitMs);
-        }
+        m_folder = folder;
+        m_arguments = words;
+        m_arguments.first() = m_path;
+        m_ids.ask(QFile::decodeName(m_path), [this] { spawnNow(); });
     }
     m_beginning = false;
     if (m_failed)
@@ -244,20 +232,9 @@ bool ProcessLaunch::begin(QString *why)
     return !m_failed;
 }
 
-void ProcessLaunch::tokenArrived(const QByteArray &token)
-{
-    m_tokenLimit.stop();
-    m_token = token;
-    if (token.isEmpty())
-        qCInfo(lcLaunch, "The compositor gave an empty token: %s starts without one",
-            m_path.constData());
-    m_tokenRequest.reset();
-    spawnNow();
-}
-
 void ProcessLaunch::spawnNow()
 {
-    ChildEnvironment environment(m_startupId, m_token);
+    ChildEnvironment environment(m_ids.startupId(), m_ids.token());
     ScopeManager *scopes
         = m_desktop.scopes && m_desktop.scopes->available() ? m_desktop.scopes : nullptr;
     // Held before its exec until the scope is there, so that its first instruction, and any
@@ -317,10 +294,9 @@ void ProcessLaunch::spawnNow()
     } else {
         release();
     }
-    if (m_feedbackOpen && m_desktop.listener) {
-        m_mapWatch = m_desktop.listener->watchMaps(
-            [this](const MappedWindow &window) { windowMapped(window); });
-    }
+    m_ids.watchWindows([this](const MappedWindow &window) {
+        return isOurs(window.wmPid) || isOurs(window.clientPid);
+    });
 }
 
 void ProcessLaunch::release()
@@ -364,13 +340,6 @@ void ProcessLaunch::programEnded(int exitStatus)
     finishIfDone();
 }
 
-void ProcessLaunch::windowMapped(const MappedWindow &window)
-{
-    if ((!window.startupId.isEmpty() && window.startupId == m_startupId) || isOurs(window.wmPid)
-        || isOurs(window.clientPid))
-        endFeedback();
-}
-
 // Whether \a pid is the started process or one of its children: in its session (it leads one
 // of its own) or, for a child that made a session of its own, below it.
 bool ProcessLaunch::isOurs(int pid) const
@@ -395,15 +364,7 @@ bool ProcessLaunch::isOurs(int pid) const
 
 void ProcessLaunch::endFeedback()
 {
-    m_feedbackLimit.stop();
-    if (!m_feedbackOpen) {
-        finishIfDone();
-        return;
-    }
-    m_feedbackOpen = false;
-    m_mapWatch.reset();
-    m_desktop.startup->end(m_startupId);
-    finishIfDone();
+    m_ids.endFeedback();
 }
 
 void ProcessLaunch::fail(const QString &why)
@@ -411,11 +372,6 @@ void ProcessLaunch::fail(const QString &why)
     if (m_failed)
         return;
     m_failed = true;
-    // A launch that ends here ends its id too, the request's one included.
-    if (m_desktop.startup && !m_feedbackOpen && m_startupId.isEmpty() && !m_requestId.isEmpty()) {
-        m_startupId = m_requestId;
-        m_feedbackOpen = true;
-    }
     endFeedback();
     if (m_beginning) {
         m_failure = why;
@@ -430,7 +386,8 @@ void ProcessLaunch::finishIfDone()
         return;
     const bool spawnedOrFailed = m_failed || m_sinceSpawn.isValid();
     const bool statusKnown = m_failed || m_statusWindowOver;
-    if (m_tokenRequest || !spawnedOrFailed || !statusKnown || m_feedbackOpen || m_gate.fd() >= 0)
+    if (m_ids.asking() || !spawnedOrFailed || !statusKnown || m_ids.feedbackOpen()
+        || m_gate.fd() >= 0)
         return;
     m_finished = true;
     emit finished();

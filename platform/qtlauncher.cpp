@@ -1,5 +1,7 @@
 #include "qtlauncher.h"
 
+#include "busactivation.h"
+#include "buslaunch.h"
 #include "x11startup.h"
 
 namespace vantrel {
@@ -17,7 +19,13 @@ QtLauncher::~QtLauncher()
 
 bool QtLauncher::start(const LaunchRequest &request, QString *why)
 {
-    auto *launch = new ProcessLaunch(request, m_desktop, m_reaper, &m_launches);
+    // The line of an application started over the bus is the activation GLib's tool would
+    // make; made here, it carries this launch's own startup id or token.
+    Launch *launch = nullptr;
+    if (const QString name = busActivationName(request.commandLine); !name.isEmpty())
+        launch = new BusLaunch(request, name, m_desktop, &m_launches);
+    else
+        launch = new ProcessLaunch(request, m_desktop, m_reaper, &m_launches);
     QObject::connect(launch, &Launch::finished, launch, &QObject::deleteLater);
     return launch->begin(why);
 }

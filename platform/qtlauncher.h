@@ -8,8 +8,9 @@
 
 namespace vantrel {
 
-/// Starts command lines, one launch object a start (today each a ProcessLaunch), owned until it
-/// is finished; reaps what it started. The desktop's parts are lent and outlive it.
+/// Starts command lines, one launch object a start, owned until it is finished: a BusLaunch for
+/// exactly "gapplication launch NAME", a ProcessLaunch for any other line; reaps what it
+/// started. The desktop's parts are lent and outlive it.
 class QtLauncher : public Launcher
 {
 public:

@@ -58,7 +58,11 @@ struct LaunchRequest
         : commandLine(std::move(line))
     {
     }
-    QString commandLine;
+    QString commandLine; // as the user reads it, for what the start tells
+    // The command line's own bytes, as the list file holds them or as it would write them: what
+    // is split and started. Empty: commandLine in UTF-8.
+    QByteArray command;
+    bool windows1252 = false; // the bytes of command read as Windows-1252, not UTF-8
     QString
         title; // the shortcut's title, or empty: the desktop then names the start after the program
     // A startup id (X11) or activation token (Wayland) that another start brought with its
@@ -79,10 +83,11 @@ class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    /// Starts the request's command line as a new process without waiting for it, and follows
+    /// Starts the request's command line as a new process (exactly "gapplication launch NAME":
+    /// activates the application NAME over the session bus) without waiting for it, and follows
     /// the launch on the desktop until the program shows. Returns false, with the reason in
-    /// \a why, when the line is empty or names nothing that can be started; a failure found
-    /// later goes to the request's failedLater.
+    /// \a why, when the line is empty, holds a NUL byte (which no argument can hold) or names
+    /// nothing that can be started; a failure found later goes to the request's failedLater.
     virtual bool start(const LaunchRequest &request, QString *why) = 0;
     /// Another start's request that brought \a activationId has started nothing (a blank slot,
     /// an empty command): the desktop is told that its launch is over.
@@ -185,13 +190,16 @@ public:
     /// hiding a system one of the same id, without those that are hidden, not shown, not
     /// applications, lacking their TryExec or Exec program or not for the current desktop, each
     /// with the actions its entry lists. Names are in the language of the user's messages. An
-    /// entry that cannot be read (no plain file, say), has no name or nothing to start is left
-    /// out; an icon that cannot be read is drawn as the theme's generic program icon. Reads
-    /// files: run it off the window's thread; it may be run on any thread and holds no state.
+    /// entry that cannot be read (no plain file, say) or has nothing to start is left out; an icon
+    /// that cannot be read is drawn as the theme's generic program icon. None at all where the
+    /// desktop's own reader of the folders would not end on them. Reads files and may wait on
+    /// the desktop's reader: run it off the window's thread; it may be run on any thread.
     virtual InstalledApps installed(const IconRequest &icons) = 0;
     /// The application that the desktop entry file \a path describes, whether the menu shows it
     /// or not; nothing, with the reason in \a why, when the file cannot be read or is no
-    /// application entry that can be started. Reads one plain file and waits for nothing else.
+    /// application entry that can be started. Reads that one plain file and lists the folders of
+    /// installed(), and may wait on the desktop's reader as installed() does: run it off the
+    /// window's thread.
     virtual std::optional<DesktopApp> entryAt(const QString &path, QString *why) = 0;
     /// Calls \a changed on the window's thread shortly after an entry was added to, replaced in
     /// or removed from one of \a folders (what installed() gave); a burst of changes gives one

@@ -1,5 +1,6 @@
 #include "xdgapplications.h"
 
+#include "gioentries.h"
 #include "iconfinder.h"
 #include "logcategories.h"
 #include "regularfile.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMap>
-#include <QSet>
 #include <QTimer>
 
 #include <glib.h>
@@ -30,80 +30,6 @@ struct KeyFileDeleter
     void operator()(GKeyFile *file) const { g_key_file_free(file); }
 };
 using KeyFile = std::unique_ptr<GKeyFile, KeyFileDeleter>;
-
-// A value's text, or an empty one where the entry lacks it or it is not valid UTF-8.
-QString takeString(gchar *value)
-{
-    QString text = value ? QString::fromUtf8(value) : QString();
-    g_free(value);
-    return text;
-}
-
-QString string(GKeyFile *file, const char *group, const char *key)
-{
-    return takeString(g_key_file_get_string(file, group, key, nullptr));
-}
-
-// In the user's language: GLib takes it from LANGUAGE, LC_ALL, LC_MESSAGES and LANG.
-QString localeString(GKeyFile *file, const char *group, const char *key)
-{
-    return takeString(g_key_file_get_locale_string(file, group, key, nullptr, nullptr));
-}
-
-// The strings of \a values, the empty ones too when \a empty is Keep.
-enum class Empty { Drop, Keep };
-QStringList takeList(gchar **values, Empty empty = Empty::Drop)
-{
-    QStringList list;
-    for (gchar **value = values; value && *value; ++value) {
-        if (**value || empty == Empty::Keep)
-            list.append(QString::fromUtf8(*value));
-    }
-    g_strfreev(values);
-    return list;
-}
-
-bool boolean(GKeyFile *file, const char *key)
-{
-    return g_key_file_get_boolean(file, kEntryGroup, key, nullptr);
-}
-
-bool installedProgram(const QString &program)
-{
-    gchar *found = g_find_program_in_path(QFile::encodeName(program).constData());
-    g_free(found);
-    return found != nullptr;
-}
-
-QString notInstalled(const QString &program)
-{
-    return QStringLiteral("its program \"%1\" is not installed").arg(program);
-}
-
-// Exec's words: the key file has undone its own escapes (\s, \n, \\ ...); the words' quoting is
-// the shell's double and single quotes and backslashes, which GLib's shell parser reads. Empty
-// when the line does not parse.
-QStringList splitExec(const QString &exec)
-{
-    QStringList words;
-    gchar **argv = nullptr;
-    if (g_shell_parse_argv(exec.toUtf8().constData(), nullptr, &argv, nullptr))
-        words = takeList(argv, Empty::Keep);
-    return words;
-}
-
-// Where an Exec names a program that is not installed, the reason; empty when it can start.
-QString missingProgram(const QString &exec, QStringList *words)
-{
-    if (exec.isEmpty())
-        return {};
-    *words = splitExec(exec);
-    if (words->isEmpty())
-        return QStringLiteral("its Exec line cannot be read");
-    if (!installedProgram(words->first()))
-        return notInstalled(words->first());
-    return {};
-}
 
 // The key file of the desktop entry at \a path; null, with the reason, when it is not one.
 KeyFile loadEntry(const QString &path, QString *why)
@@ -129,120 +55,46 @@ KeyFile loadEntry(const QString &path, QString *why)
     return file;
 }
 
-// The application \a file describes, as the menu's rules take it (GIO's: Type, Hidden, TryExec,
-// Exec), and one with a name and something to start; nothing, with the reason, otherwise.
-std::optional<DesktopApp> application(
-    GKeyFile *file, const QString &path, const QString &id, QString *why)
+// What a walk of the applications folders found.
+struct Walk
 {
-    const QString type = string(file, kEntryGroup, "Type");
-    if (type != QLatin1String("Application")) {
-        *why = QStringLiteral("it describes no application (its Type is \"%1\")").arg(type);
-        return std::nullopt;
-    }
-    if (boolean(file, "Hidden")) {
-        *why = QStringLiteral("it is marked as removed (Hidden)");
-        return std::nullopt;
-    }
-    if (const QString tryExec = string(file, kEntryGroup, "TryExec");
-        !tryExec.isEmpty() && !installedProgram(tryExec)) {
-        *why = notInstalled(tryExec);
-        return std::nullopt;
-    }
-    DesktopApp app;
-    if (QString missing = missingProgram(string(file, kEntryGroup, "Exec"), &app.exec);
-        !missing.isEmpty()) {
-        *why = std::move(missing);
-        return std::nullopt;
-    }
-    app.id = id;
-    app.file = path;
-    app.name = localeString(file, kEntryGroup, "Name");
-    app.genericName = localeString(file, kEntryGroup, "GenericName");
-    app.keywords = takeList(g_key_file_get_locale_string_list(
-        file, kEntryGroup, "Keywords", nullptr, nullptr, nullptr));
-    app.icon = localeString(file, kEntryGroup, "Icon");
-    app.folder = string(file, kEntryGroup, "Path");
-    app.terminal = boolean(file, "Terminal");
-    app.dbusActivatable = boolean(file, "DBusActivatable");
-    if (app.name.isEmpty()) {
-        *why = QStringLiteral("it has no name");
-        return std::nullopt;
-    }
-    // An entry started through the bus needs no Exec; any other needs one.
-    if (app.exec.isEmpty() && !app.dbusActivatable) {
-        *why = QStringLiteral("it names no program to start");
-        return std::nullopt;
-    }
-    return app;
-}
-
-// The desktop actions \a file lists for \a app that name a program to start, each with its
-// name, Exec and (else the application's) icon.
-QList<DesktopApp> actions(GKeyFile *file, const DesktopApp &app)
-{
-    QList<DesktopApp> found;
-    const QStringList ids
-        = takeList(g_key_file_get_string_list(file, kEntryGroup, "Actions", nullptr, nullptr));
-    for (const QString &id : ids) {
-        const QByteArray group = "Desktop Action " + id.toUtf8();
-        if (!g_key_file_has_group(file, group.constData()))
-            continue;
-        DesktopApp action = app;
-        action.action = id;
-        action.actionName = localeString(file, group.constData(), "Name");
-        action.exec.clear();
-        const QString exec = string(file, group.constData(), "Exec");
-        // One without Exec is only for the bus.
-        if (action.actionName.isEmpty() || exec.isEmpty()
-            || !missingProgram(exec, &action.exec).isEmpty())
-            continue;
-        if (QString icon = localeString(file, group.constData(), "Icon"); !icon.isEmpty())
-            action.icon = std::move(icon);
-        found.append(std::move(action));
-    }
-    return found;
-}
-
-// Whether the menu of the current desktops shows \a file, as GIO's g_app_info_should_show has
-// it: not NoDisplay; the first of XDG_CURRENT_DESKTOP's desktops named in OnlyShowIn or
-// NotShowIn decides, and with neither naming one, only an entry without OnlyShowIn is shown.
-bool shownInMenu(GKeyFile *file, const QStringList &desktops)
-{
-    if (boolean(file, "NoDisplay"))
-        return false;
-    const QStringList only
-        = takeList(g_key_file_get_string_list(file, kEntryGroup, "OnlyShowIn", nullptr, nullptr));
-    const QStringList notIn
-        = takeList(g_key_file_get_string_list(file, kEntryGroup, "NotShowIn", nullptr, nullptr));
-    for (const QString &desktop : desktops) {
-        if (only.contains(desktop))
-            return true;
-        if (notIn.contains(desktop))
-            return false;
-    }
-    return !g_key_file_has_key(file, kEntryGroup, "OnlyShowIn", nullptr);
-}
+    QMap<QString, QString> entries; // every entry file by id
+    QStringList folders; // where a change would be seen
+    FolderTree tree; // for GIO's walk of the same folders
+};
 
 // The entries of one applications folder and those below it, by id ("sub/name.desktop" is
 // "sub-name.desktop"), as GIO lists them: any name ending in .desktop, whatever it is.
-void listEntries(const QString &folder, const QString &prefix, QMap<QString, QString> &entries,
-    QStringList &folders, QSet<QString> &seen)
+void listEntries(const QString &folder, const QString &real, const QString &prefix,
+    QMap<QString, QString> &entries, Walk &walk)
 {
-    // A link back to a folder above would never end.
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    if (real.isEmpty() || seen.contains(real))
+    // A link back to a folder above would never end, and one to a folder far above (the root)
+    // would take minutes.
+    if (walk.tree.folders.contains(real) || walk.tree.names > kMostApplicationsNames)
         return;
-    seen.insert(real);
-    folders.append(folder);
+    FolderTree::Folder &listed = walk.tree.folders[real];
+    walk.folders.append(folder);
     const QDir dir(folder);
-    for (const QString &name :
-        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QStringList names
+        = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    listed.names = names.size();
+    walk.tree.names += names.size();
+    QList<std::pair<QString, QString>> below; // path and real path
+    for (const QString &name : names) {
         const QString path = dir.filePath(name);
-        if (name.endsWith(QLatin1String(".desktop")))
+        const QFileInfo file(path);
+        if (name.endsWith(QLatin1String(".desktop"))) {
             entries.insert(prefix + name, path);
-        else if (QFileInfo(path).isDir())
-            listEntries(path, prefix + name + u'-', entries, folders, seen);
+        } else if (file.isDir()) {
+            const QString belowReal = file.canonicalFilePath();
+            if (belowReal.isEmpty())
+                continue;
+            listed.folders.append({ belowReal, file.isSymLink() });
+            below.append({ path, belowReal });
+        }
     }
+    for (const auto &[path, belowReal] : std::as_const(below))
+        listEntries(path, belowReal, prefix + QFileInfo(path).fileName() + u'-', entries, walk);
 }
 
 QString decoded(const gchar *name)
@@ -252,31 +104,35 @@ QString decoded(const gchar *name)
 
 // Every entry by id, the user's folder first: an id found there hides the same id further on,
 // also when that first file is not a usable entry.
-QMap<QString, QString> entryFiles(QStringList &folders)
+Walk walkFolders()
 {
     QStringList roots { decoded(g_get_user_data_dir()) + QStringLiteral("/applications") };
     for (const gchar *const *data = g_get_system_data_dirs(); *data; ++data)
         roots.append(QDir::cleanPath(decoded(*data) + QStringLiteral("/applications")));
-    QMap<QString, QString> entries;
-    QSet<QString> seen;
+    Walk walk;
     for (const QString &root : std::as_const(roots)) {
-        if (!QFileInfo(root).isDir()) {
+        const QFileInfo info(root);
+        if (!info.isDir()) {
             // Watched from the nearest folder there is, which sees it made.
             QString above = root;
             while (!above.isEmpty() && above != QLatin1String("/") && !QFileInfo(above).isDir())
                 above = QFileInfo(above).path();
-            if (!folders.contains(above))
-                folders.append(above);
+            if (!walk.folders.contains(above))
+                walk.folders.append(above);
             continue;
         }
+        const QString real = info.canonicalFilePath();
+        if (real.isEmpty())
+            continue;
+        walk.tree.roots.append(real);
         QMap<QString, QString> own;
-        listEntries(root, QString(), own, folders, seen);
+        listEntries(root, real, QString(), own, walk);
         for (auto entry = own.cbegin(); entry != own.cend(); ++entry) {
-            if (!entries.contains(entry.key()))
-                entries.insert(entry.key(), entry.value());
+            if (!walk.entries.contains(entry.key()))
+                walk.entries.insert(entry.key(), entry.value());
         }
     }
-    return entries;
+    return walk;
 }
 
 } // namespace
@@ -287,24 +143,28 @@ XdgApplications::~XdgApplications() = default;
 InstalledApps XdgApplications::installed(const IconRequest &icons)
 {
     InstalledApps found;
-    const QMap<QString, QString> entries = entryFiles(found.folders);
-    const QStringList desktops
-        = QString::fromLocal8Bit(qgetenv("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
+    Walk walk = walkFolders();
+    found.folders = std::move(walk.folders);
+    if (const QString hazard = GioEntries::catalogueHazard(walk.tree); !hazard.isEmpty()) {
+        qCWarning(lcApps) << "applications not read:" << hazard;
+        return found;
+    }
     IconFinder finder(icons);
-    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+    for (auto file = walk.entries.cbegin(); file != walk.entries.cend(); ++file) {
         QString why;
-        const KeyFile file = loadEntry(entry.value(), &why);
-        if (!file) {
-            qCWarning(lcApps) << "desktop entry passed over:" << entry.value() << why;
+        const KeyFile keys = loadEntry(file.value(), &why);
+        if (!keys) {
+            qCWarning(lcApps) << "desktop entry passed over:" << file.value() << why;
             continue;
         }
-        std::optional<DesktopApp> app = application(file.get(), entry.value(), entry.key(), &why);
-        if (!app || !shownInMenu(file.get(), desktops))
+        std::optional<GioEntries::Entry> entry = m_gio.read(keys.get(), file.value(), &why);
+        if (!entry || !entry->shown)
             continue;
-        app->iconImage = finder.draw(app->icon);
-        QList<DesktopApp> itsActions = actions(file.get(), *app);
-        found.apps.append(std::move(*app));
-        for (DesktopApp &action : itsActions) {
+        entry->app.id = file.key();
+        entry->app.iconImage = finder.draw(entry->app.icon);
+        found.apps.append(std::move(entry->app));
+        for (DesktopApp &action : entry->actions) {
+            action.id = file.key();
             action.iconImage = finder.draw(action.icon);
             found.apps.append(std::move(action));
         }
@@ -314,10 +174,18 @@ InstalledApps XdgApplications::installed(const IconRequest &icons)
 
 std::optional<DesktopApp> XdgApplications::entryAt(const QString &path, QString *why)
 {
-    const KeyFile file = loadEntry(path, why);
-    if (!file)
+    const KeyFile keys = loadEntry(path, why);
+    if (!keys)
         return std::nullopt;
-    return application(file.get(), path, QFileInfo(path).fileName(), why);
+    if (QString hazard = GioEntries::catalogueHazard(walkFolders().tree); !hazard.isEmpty()) {
+        *why = std::move(hazard);
+        return std::nullopt;
+    }
+    std::optional<GioEntries::Entry> entry = m_gio.read(keys.get(), path, why);
+    if (!entry)
+        return std::nullopt;
+    entry->app.id = QFileInfo(path).fileName();
+    return std::move(entry->app);
 }
 
 void XdgApplications::watch(const QStringList &folders, std::function<void()> changed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gioentries.h"
 #include "services.h"
 
 #include <memory>
@@ -9,9 +10,10 @@ class QTimer;
 
 namespace vantrel {
 
-// The installed applications as the desktop's menu finds them, each entry read with GLib's
-// key-file and shell-quoting readers, in the languages of the user's messages. Only plain files
-// are opened, and none is waited on; the folders are watched with inotify.
+// The installed applications as the desktop's menu finds them: the folders walked and the ids
+// given here, each entry's bytes read here (only plain files are opened, and none is waited on)
+// and handed to GLib's GIO, which takes them as every GNOME program does, in the languages of
+// the user's messages. The folders are watched with inotify.
 class XdgApplications : public Applications
 {
 public:
@@ -23,6 +25,7 @@ public:
     void watch(const QStringList &folders, std::function<void()> changed) override;
 
 private:
+    GioEntries m_gio;
     // Made at the first watch, on the window's thread.
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     std::unique_ptr<QTimer> m_settle; // started by the first change of a burst

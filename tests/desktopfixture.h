@@ -8,7 +8,8 @@
 // argvFile(). The icons, each one colour: in hicolor, "vt-ordinary" (16 pixels dark green, 32
 // yellow) and the generic "application-x-executable" (grey); in the theme "vttheme", which
 // inherits hicolor, "vt-ordinary" (magenta); "vt-pixmap" (blue) in the pixmaps folder; and the
-// file of vt-absicon.desktop's absolute Icon (red). Pipes stand where nothing may wait:
+// file of vt-absicon.desktop's absolute Icon (red); in hicolor too, red, "vt-giant" of 2100
+// pixels a side and "vt-cracked", cut short. Pipes stand where nothing may wait:
 // vt-fifo.desktop among the entries, the icon "vt-pipetheme" in hicolor and the absolute Icon of
 // vt-pipeicon.desktop (pipes()).
 //
@@ -73,6 +74,9 @@ public:
             || !writeIcon(
                 hicolor + QStringLiteral("/16x16/apps/application-x-executable.png"), 16, Qt::gray)
             || !writeIcon(own + QStringLiteral("/16x16/apps/vt-ordinary.png"), 16, Qt::magenta)
+            || !writeIcon(hicolor + QStringLiteral("/16x16/apps/vt-giant.png"), 2100, Qt::red)
+            || !writeIcon(hicolor + QStringLiteral("/16x16/apps/vt-cracked.png"), 16, Qt::red)
+            || !QFile::resize(hicolor + QStringLiteral("/16x16/apps/vt-cracked.png"), 100)
             || !writeIcon(system + QStringLiteral("/pixmaps/vt-pixmap.xpm"), 16, Qt::blue)
             || !writeIcon(pictures + QStringLiteral("/absolute.png"), 16, Qt::red))
             return false;

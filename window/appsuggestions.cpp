@@ -13,11 +13,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
-#include <QPromise>
 #include <QScrollBar>
 #include <QStyle>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +26,6 @@ namespace vantrel {
 namespace {
 
 constexpr int kAppRole = Qt::UserRole; // the row's index into the applications read
-// The longest the window's end waits for a reading still under way: one held up in the file
-// system (a hung mount) is left to end on its own.
-constexpr int kReadWaitMs = 250;
 
 // Whether \a typed begins one of the words of \a text (both case-folded), the first included.
 bool beginsWord(const QString &text, const QString &typed)
@@ -148,14 +143,6 @@ AppSuggestions::AppSuggestions(Form1 &form, const Services &services)
 AppSuggestions::~AppSuggestions()
 {
     m_applications.watch({}, {});
-    if (!m_pool || m_pool->waitForDone(kReadWaitMs))
-        return;
-    // The pool goes once its reading is over, if the program still runs then; its result goes
-    // to no one.
-    QThreadPool *pool = m_pool.release();
-    auto *left = new QFutureWatcher<InstalledApps>(pool);
-    connect(left, &QFutureWatcherBase::finished, pool, &QObject::deleteLater);
-    left->setFuture(m_reading->future());
 }
 
 // Made when the panel first opens, not at start-up.
@@ -202,23 +189,14 @@ void AppSuggestions::read()
         m_readAgain = true;
         return;
     }
-    if (!m_pool) {
-        m_pool = std::make_unique<QThreadPool>();
-        m_pool->setMaxThreadCount(1);
-        m_pool->setExpiryTimeout(0); // the thread ends with each reading
-    }
     // What the icons are drawn for is the window's to know, read here on its thread.
     const QAbstractItemView *list = m_completer->popup();
     const IconRequest icons { QIcon::themeName(),
         int(std::ceil(list->iconSize().width() * list->devicePixelRatioF())) };
-    auto promise = std::make_shared<QPromise<InstalledApps>>();
-    m_reading->setFuture(promise->future());
-    promise->start();
-    m_pool->start([promise, &applications = m_applications, icons] {
+    m_reading->setFuture(m_thread.run([&applications = m_applications, icons] {
         QThread::currentThread()->setPriority(QThread::LowPriority);
-        promise->addResult(applications.installed(icons));
-        promise->finish();
-    });
+        return applications.installed(icons);
+    }));
 }
 
 void AppSuggestions::take(InstalledApps found)
@@ -274,8 +252,10 @@ void AppSuggestions::measureRows()
     std::iota(all.begin(), all.end(), 0);
     m_matches->setMatches(all, &m_apps);
     m_widths.resize(m_apps.size());
+    // The list shows the completer's model over the matches, row for row; an index of the matches
+    // themselves is none of the list's, and measures nothing.
     for (int row = 0; row < m_apps.size(); ++row)
-        m_widths[row] = list->sizeHintForIndex(m_matches->index(row)).width();
+        m_widths[row] = list->sizeHintForIndex(list->model()->index(row, 0)).width();
     m_matches->setMatches({}, &m_apps);
 }
 

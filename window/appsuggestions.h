@@ -1,15 +1,13 @@
 #pragma once
 
+#include "ownthread.h"
 #include "services.h"
 
 #include <QFont>
 #include <QObject>
 
-#include <memory>
-
 class QCompleter;
 class QLineEdit;
-class QThreadPool;
 template <typename T> class QFutureWatcher;
 
 namespace vantrel {
@@ -76,7 +74,7 @@ private:
     QList<Offer> m_offers; // what each of m_apps is matched by
     QList<int> m_widths; // the width each of m_apps needs in the drop-down, in m_measuredFont
     QFont m_measuredFont;
-    std::unique_ptr<QThreadPool> m_pool; // the reading's thread
+    OwnThread m_thread; // the reading's
     QFutureWatcher<InstalledApps> *m_reading;
     bool m_readAgain = false; // the folders changed while they were read
     bool m_ready = false;

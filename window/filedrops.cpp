@@ -17,10 +17,20 @@ namespace vantrel {
 
 namespace {
 
+// How long a dropped entry's reading may take before the user is told it does not end.
+constexpr int kMostEntryReadMs = 2000;
+
 QString unusable(const QString &path, const QString &why)
 {
     return QStringLiteral("Cannot use \"%1\": %2.").arg(path, why);
 }
+
+// What reading a dropped entry found.
+struct EntryRead
+{
+    std::optional<DesktopApp> app;
+    QString why; // without an application, why not
+};
 
 } // namespace
 
@@ -52,17 +62,13 @@ std::optional<FileDrops::Dropped> FileDrops::dropped(const QMimeData *data) cons
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return std::nullopt;
     const QString path = urls.first().toLocalFile();
-    if (path.endsWith(QLatin1String(".desktop"))) {
-        QString why;
-        if (std::optional<DesktopApp> app = m_applications.entryAt(path, &why))
-            return Dropped { std::move(app), QString(), QString() };
-        return Dropped { std::nullopt, QString(), unusable(path, why) };
-    }
+    if (path.endsWith(QLatin1String(".desktop")))
+        return Dropped { path, std::nullopt, QString(), QString() };
     const QFileInfo file(path);
     if (file.isFile() && file.isExecutable())
-        return Dropped { std::nullopt, path, QString() };
+        return Dropped { QString(), std::nullopt, path, QString() };
     if (file.isFile())
-        return Dropped { std::nullopt, QString(),
+        return Dropped { QString(), std::nullopt, QString(),
             unusable(path, QStringLiteral("it is no program (it may not be executed)")) };
     return std::nullopt;
 }
@@ -136,8 +142,40 @@ bool FileDrops::eventFilter(QObject *watched, QEvent *event)
     m_dragged.reset();
     if (place == Place::OpensPanel && m_list->isHidden())
         m_form.Command16Click();
-    fill(what, target == m_client ? launchSlotAt(*m_client, drop->position().toPoint()) : 0);
+    const int slot = target == m_client ? launchSlotAt(*m_client, drop->position().toPoint()) : 0;
+    if (what.entry.isEmpty())
+        fill(what, slot);
+    else
+        readEntry(what.entry, slot);
     return true;
+}
+
+void FileDrops::readEntry(const QString &path, int slot)
+{
+    // Answered once: by the reading, or by the limit when the reading does not end.
+    auto unanswered = std::make_shared<bool>(true);
+    m_thread
+        .run([&applications = m_applications, path] {
+            EntryRead read;
+            read.app = applications.entryAt(path, &read.why);
+            return read;
+        })
+        .then(this, [this, unanswered, path, slot](const EntryRead &read) {
+            if (!std::exchange(*unanswered, false))
+                return;
+            if (read.app)
+                fill(Dropped { QString(), read.app, QString(), QString() }, slot);
+            else
+                fill(
+                    Dropped { QString(), std::nullopt, QString(), unusable(path, read.why) }, slot);
+        });
+    QTimer::singleShot(kMostEntryReadMs, this, [this, unanswered, path, slot] {
+        if (!std::exchange(*unanswered, false))
+            return;
+        const QString why = QStringLiteral("reading it has not ended after %1 seconds")
+                                .arg(kMostEntryReadMs / 1000);
+        fill(Dropped { QString(), std::nullopt, QString(), unusable(path, why) }, slot);
+    });
 }
 
 void FileDrops::fill(const Dropped &what, int slot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ownthread.h"
 #include "services.h"
 
 #include <QObject>
@@ -21,7 +22,9 @@ class Form1;
 // it under Short Title does; any other executable fills Full Path, and an empty Short Title with
 // its name; a file that cannot be used is told why. Taken on the editor panel, or on a launch
 // button or the list, opening the panel; what is dropped on a slot that holds an entry goes to its
-// place at the next Add It.
+// place at the next Add It. A dropped entry is read on a thread of this object's own, as reading
+// it may wait on GIO's own reading of the applications folders; one whose reading does not end
+// soon is told as such.
 class FileDrops : public QObject
 {
     Q_OBJECT
@@ -35,7 +38,8 @@ private:
     enum class Place { None, Panel, OpensPanel };
     struct Dropped
     {
-        std::optional<DesktopApp> app; // a desktop entry
+        QString entry; // the path of a desktop entry, read once dropped
+        std::optional<DesktopApp> app; // else the application an entry describes
         QString executable; // else the path of an executable file
         QString refusal; // else what the user is told: why the file cannot be used
     };
@@ -43,6 +47,7 @@ private:
     std::optional<Dropped> dropped(const QMimeData *data) const;
     Place placeAt(QWidget *target, QPoint position) const;
     bool takes(QDropEvent *event, QWidget *target) const;
+    void readEntry(const QString &path, int slot);
     void fill(const Dropped &what, int slot); // dropped on launch button \a slot, or 0
 
     Form1 &m_form;
@@ -56,6 +61,7 @@ private:
     QLineEdit *m_title;
     QLineEdit *m_path;
     std::optional<Dropped> m_dragged; // what the drag over the window carries, if it is of use
+    OwnThread m_thread; // where dropped entries are read
 };
 
 } // namespace vantrel

@@ -132,8 +132,12 @@ void TestDesktopCommand::desktopCommand_data()
                             << R"(env -C "/srv/my data" -- tool)";
     QTest::newRow("terminal in a folder") << QStringList { "tool" } << "/srv" << true << false
                                           << "x-terminal-emulator -e env -C /srv -- tool";
-    QTest::newRow("over the bus") << QStringList { "tool" } << "" << false << true << gioLaunch;
-    QTest::newRow("over the bus, no Exec") << QStringList() << "" << false << true << gioLaunch;
+    // By the name of its entry's file, as GLib's own tool starts it; never by its Exec.
+    const QString overTheBus = QStringLiteral("gapplication launch org.example.Tool");
+    QTest::newRow("over the bus") << QStringList { "tool" } << "" << false << true << overTheBus;
+    QTest::newRow("over the bus, no Exec") << QStringList() << "" << false << true << overTheBus;
+    QTest::newRow("over the bus, in a terminal and a folder")
+        << QStringList { "tool" } << "/srv" << true << true << overTheBus;
     QTest::newRow("empty word") << QStringList { "tool", "", "--after" } << "" << false << false
                                 << gioLaunch;
     QTest::newRow("line end in a word")
@@ -161,7 +165,8 @@ void TestDesktopCommand::desktopCommand()
 
 void TestDesktopCommand::actionCommand_data()
 {
-    // A desktop action is started with its own Exec: "gio launch" would start the application.
+    // A desktop action is started with its own Exec: "gio launch" and "gapplication launch" would
+    // start the application.
     QTest::addColumn<QStringList>("exec");
     QTest::addColumn<bool>("bus");
     QTest::addColumn<QString>("expected");

@@ -8,10 +8,12 @@
 
 #include "desktopfixture.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <libintl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,12 @@ std::optional<DesktopApp> findApp(
     if (found == apps.cend())
         return std::nullopt;
     return *found;
+}
+
+// What GIO names an entry without a name, in the messages' language.
+QString unnamed()
+{
+    return QString::fromUtf8(dgettext("glib20", "Unnamed"));
 }
 
 QColor centre(const QImage &image)
@@ -61,6 +69,8 @@ private slots:
     void watchedFolders();
     void changesAreSeen();
     void aFolderMadeLater();
+    void whatGioWouldNotSurvive_data();
+    void whatGioWouldNotSurvive();
 
 private:
     QList<DesktopApp> read(const IconRequest &icons = {})
@@ -99,14 +109,16 @@ void TestXdgApplications::offeredEntries()
             ids.append(app.id);
     }
     // Left out: Hidden, NoDisplay, OnlyShowIn/NotShowIn another desktop, a missing TryExec
-    // program, a link, no Exec, an Exec that does not parse or is not UTF-8, a name that is not
-    // UTF-8, no entry group, a user's Hidden entry over a system one, the symlink loop, a pipe.
-    const QStringList expected { "vt-absicon.desktop", "vt-browser.desktop", "vt-bus.desktop",
-        "vt-busonly.desktop", "vt-codes.desktop", "vt-comma.desktop", "vt-emptyword.desktop",
-        "vt-files.desktop", "vt-folder.desktop", "vt-galc.desktop", "vt-mytool.desktop",
-        "vt-onlythis.desktop", "vt-ordinary.desktop", "vt-pipeicon.desktop", "vt-pipetheme.desktop",
-        "vt-pixmap.desktop", "vt-program.desktop", "vt-quoted.desktop", "vt-shadowed.desktop",
-        "vt-terminal.desktop", "vt-translated.desktop", "vt-twolines.desktop",
+    // program, a link, no Exec, an Exec that does not parse or is not UTF-8, no entry group, a
+    // user's Hidden entry over a system one, the symlink loop, a pipe. A name that is not UTF-8
+    // is none, and GIO names such an entry "Unnamed".
+    const QStringList expected { "vt-absicon.desktop", "vt-badname.desktop", "vt-browser.desktop",
+        "vt-codes.desktop", "vt-comma.desktop", "vt-cracked.desktop", "vt-emptyword.desktop",
+        "vt-files.desktop", "vt-folder.desktop", "vt-galc.desktop", "vt-giant.desktop",
+        "vt-misnamed.desktop", "vt-mute.desktop", "vt-mytool.desktop", "vt-onlythis.desktop",
+        "vt-ordinary.desktop", "vt-pipeicon.desktop", "vt-pipetheme.desktop", "vt-pixmap.desktop",
+        "vt-program.desktop", "vt-quoted.desktop", "vt-shadowed.desktop", "vt-terminal.desktop",
+        "vt-translated.desktop", "vt-twolines.desktop", "vt.Bus.desktop", "vt.BusOnly.desktop",
         "vtsub-tool.desktop" };
     QCOMPARE(ids, expected);
 }
@@ -141,10 +153,14 @@ void TestXdgApplications::valuesOfAnEntry()
     const std::optional<DesktopApp> folder = findApp(apps, QStringLiteral("vt-folder.desktop"));
     QVERIFY(folder);
     QCOMPARE(folder->folder, QStringLiteral("/usr"));
-    const std::optional<DesktopApp> bus = findApp(apps, QStringLiteral("vt-bus.desktop"));
+    const std::optional<DesktopApp> bus = findApp(apps, QStringLiteral("vt.Bus.desktop"));
     QVERIFY(bus && bus->dbusActivatable);
-    const std::optional<DesktopApp> busOnly = findApp(apps, QStringLiteral("vt-busonly.desktop"));
+    const std::optional<DesktopApp> busOnly = findApp(apps, QStringLiteral("vt.BusOnly.desktop"));
     QVERIFY(busOnly && busOnly->dbusActivatable && busOnly->exec.isEmpty());
+    // GIO starts an entry over the bus only where the file's name is a name on the bus.
+    const std::optional<DesktopApp> misnamed = findApp(apps, QStringLiteral("vt-misnamed.desktop"));
+    QVERIFY(misnamed && !misnamed->dbusActivatable);
+    QCOMPARE(misnamed->exec, QStringList({ "argvprobe", "--misnamed" }));
     const std::optional<DesktopApp> ordinary = findApp(apps, QStringLiteral("vt-ordinary.desktop"));
     QVERIFY(ordinary);
     QCOMPARE(ordinary->icon, QStringLiteral("vt-ordinary"));
@@ -162,12 +178,12 @@ void TestXdgApplications::actions()
     QStringList listed;
     for (const DesktopApp &app : apps) {
         if (app.id == QLatin1String("vt-browser.desktop")
-            || app.id == QLatin1String("vt-bus.desktop"))
+            || app.id == QLatin1String("vt.Bus.desktop"))
             listed.append(app.id + u'/' + app.action);
     }
     QCOMPARE(listed,
         QStringList({ "vt-browser.desktop/", "vt-browser.desktop/new-window",
-            "vt-browser.desktop/private", "vt-bus.desktop/", "vt-bus.desktop/quick" }));
+            "vt-browser.desktop/private", "vt.Bus.desktop/", "vt.Bus.desktop/quick" }));
 
     const std::optional<DesktopApp> web = findApp(apps, QStringLiteral("vt-browser.desktop"));
     const std::optional<DesktopApp> window
@@ -184,9 +200,14 @@ void TestXdgApplications::actions()
     QCOMPARE(secret->exec, QStringList({ "argvprobe", "--web", "--private", "%u" }));
     QCOMPARE(secret->icon, QStringLiteral("vt-ordinary")); // its own
     const std::optional<DesktopApp> quick
-        = findApp(apps, QStringLiteral("vt-bus.desktop"), QStringLiteral("quick"));
+        = findApp(apps, QStringLiteral("vt.Bus.desktop"), QStringLiteral("quick"));
     QVERIFY(quick && quick->dbusActivatable);
     QCOMPARE(quick->exec, QStringList({ "argvprobe", "--quick" }));
+    // One without a name has GIO's name for none.
+    const std::optional<DesktopApp> nameless
+        = findApp(apps, QStringLiteral("vt-mute.desktop"), QStringLiteral("nameless"));
+    QVERIFY(nameless);
+    QCOMPARE(nameless->actionName, unnamed());
 }
 
 void TestXdgApplications::namesInTheLanguage_data()
@@ -274,6 +295,12 @@ void TestXdgApplications::icons_data()
     QTest::newRow("an absolute pipe") << "vt-pipeicon.desktop"
                                       << ""
                                       << "" << 16 << generic << 16;
+    QTest::newRow("a file cut short") << "vt-cracked.desktop"
+                                      << ""
+                                      << "" << 16 << generic << 16;
+    QTest::newRow("an image larger than any icon") << "vt-giant.desktop"
+                                                   << ""
+                                                   << "" << 16 << generic << 16;
     QTest::newRow("a pipe in the theme") << "vt-pipetheme.desktop"
                                          << ""
                                          << "" << 16 << generic << 16;
@@ -307,7 +334,7 @@ void TestXdgApplications::entryOfAFile_data()
     QTest::newRow("another desktop's, but dropped") << "system/applications/vt-onlyother.desktop"
                                                     << "Other Desktop Editor"
                                                     << "";
-    QTest::newRow("over the bus") << "system/applications/vt-bus.desktop"
+    QTest::newRow("over the bus") << "system/applications/vt.Bus.desktop"
                                   << "Bus Service"
                                   << "";
     QTest::newRow("hidden") << "system/applications/vt-hidden.desktop"
@@ -322,9 +349,8 @@ void TestXdgApplications::entryOfAFile_data()
     QTest::newRow("Exec not read") << "system/applications/vt-badquote.desktop"
                                    << ""
                                    << "its Exec line cannot be read";
-    QTest::newRow("name not UTF-8") << "system/applications/vt-badname.desktop"
-                                    << ""
-                                    << "it has no name";
+    QTest::newRow("name not UTF-8: GIO's name for none")
+        << "system/applications/vt-badname.desktop" << unnamed() << "";
     QTest::newRow("missing TryExec") << "system/applications/vt-tryexec.desktop"
                                      << ""
                                      << "its program \"vt-no-such-program\" is not installed";
@@ -450,6 +476,98 @@ void TestXdgApplications::aFolderMadeLater()
     QVERIFY(QDir(folder).removeRecursively());
     QTRY_VERIFY_WITH_TIMEOUT(!ids.contains(QStringLiteral("vtlater-made.desktop")), 2000);
     applications.watch({}, {});
+}
+
+void TestXdgApplications::whatGioWouldNotSurvive_data()
+{
+    // GIO sets its catalogue up at the first entry it is given: it walks the applications folders
+    // itself, following every link, and reads its MIME association lists, waiting on each.
+    QTest::addColumn<QString>("pipe"); // made a pipe, in the desktop's folder; empty: none
+    QTest::addColumn<QStringList>("links"); // links back to the applications folder, made in it
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("dropped"); // what a drop of the entry gives; %1: the pipe
+    const QStringList one { "vt-one.desktop" };
+    const QString loops = "refused: links in the applications folders lead so often to the same "
+                          "folders that GLib's walk of them would not end";
+    const QString waits = "refused: GLib would wait on \"%1\", which is no plain file";
+    QTest::newRow("nothing in its way") << "" << QStringList() << one << "entry: One";
+    QTest::newRow("one link back: GIO walks it as deep as a path takes links")
+        << "" << QStringList { "again" } << one << "entry: One";
+    QTest::newRow("two links back: GIO's walk would never end")
+        << "" << QStringList { "again", "more" } << QStringList() << loops;
+    QTest::newRow("links to one folder, twice at each of 30 steps: 2^30 ways there for GIO")
+        << "" << QStringList { "diamonds" } << QStringList() << loops;
+    QTest::newRow("more names than any desktop's: the walk stops, as at a link to the root")
+        << "" << QStringList { "many" } << QStringList()
+        << "refused: the applications folders list more than 100000 names";
+    QTest::newRow("a pipe as the folder's MIME cache")
+        << "data/applications/mimeinfo.cache" << QStringList() << QStringList() << waits;
+    QTest::newRow("a pipe as the user's MIME associations")
+        << "config/mimeapps.list" << QStringList() << QStringList() << waits;
+    QTest::newRow("a pipe as the desktop's own MIME associations")
+        << "config/testdesk-mimeapps.list" << QStringList() << QStringList() << waits;
+}
+
+void TestXdgApplications::whatGioWouldNotSurvive()
+{
+    QFETCH(QString, pipe);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, offered);
+    QFETCH(QString, dropped);
+    QTemporaryDir folder;
+    const QString applications = folder.filePath(QStringLiteral("data/applications"));
+    QVERIFY(
+        QDir().mkpath(applications) && QDir().mkpath(folder.filePath(QStringLiteral("config"))));
+    const QString entry = applications + QStringLiteral("/vt-one.desktop");
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=One\nExec=true\n");
+    file.close();
+    for (const QString &link : links) {
+        if (link == QLatin1String("diamonds")) {
+            // step0/a and step0/b lead to step1, whose a and b lead to step2, and on.
+            for (int step = 0; step < 30; ++step) {
+                const QString here = applications + QStringLiteral("/step%1").arg(step);
+                QVERIFY(QDir().mkpath(here));
+                for (const char *name : { "/a", "/b" })
+                    QVERIFY(QFile::link(
+                        QStringLiteral("../step%1").arg(step + 1), here + QLatin1String(name)));
+            }
+        } else if (link == QLatin1String("many")) {
+            const QByteArray many = QFile::encodeName(applications + QStringLiteral("/many"));
+            QVERIFY(QDir().mkpath(QFile::decodeName(many)));
+            for (int name = 0; name <= 100000; ++name)
+                QCOMPARE(::symlink("nowhere", many + '/' + QByteArray::number(name)), 0);
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("."), applications + u'/' + link));
+        }
+    }
+    QStringList pipes;
+    if (!pipe.isEmpty()) {
+        pipes.append(folder.filePath(pipe));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipes.first()).constData(), 0644), 0);
+    }
+
+    PipeGuard guard(pipes);
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder.filePath(QStringLiteral("none")));
+    environment.insert(
+        QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), folder.filePath(QStringLiteral("none")));
+    reader.setProcessEnvironment(environment);
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start(QStringLiteral(VANTREL_READAPPS), { entry });
+    const bool ended = reader.waitForFinished(20000);
+    if (!ended)
+        reader.kill();
+    QVERIFY2(ended, "the reading does not end");
+    QCOMPARE(guard.takeWaitedOn(), QStringList());
+    const QStringList lines
+        = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(
+        lines, offered + QStringList { pipe.isEmpty() ? dropped : dropped.arg(pipes.first()) });
 }
 
 QTEST_MAIN(TestXdgApplications)

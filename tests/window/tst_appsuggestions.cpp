@@ -9,6 +9,7 @@
 #include "fakeservices.h"
 #include "form1.h"
 #include "qtlauncher.h"
+#include "sessionbus.h"
 #include "shortcutlistbox.h"
 #include "xdgapplications.h"
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -50,9 +52,9 @@ struct Rig
         if (file.open(QIODevice::WriteOnly))
             file.write(list);
         file.close();
-        form = std::make_unique<Form1>(
-            Services { fakes.beeper, fakes.dialogs, launcher, fakes.clipboard, fakes.clock,
-                fakes.fileWatcher, apps ? *apps : applications, fakes.windowSystem, folder.path() });
+        form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
+            fakes.clipboard, fakes.clock, fakes.fileWatcher, apps ? *apps : applications,
+            fakes.windowSystem, folder.path() });
         initialPath = path()->text();
     }
 
@@ -195,6 +197,23 @@ struct HeldApplications : XdgApplications
     }
 };
 
+// The installed applications, with the reading of a dropped entry held up until released, as one
+// waiting on GIO's own reading of a folder that never answers would be.
+struct HeldEntry : XdgApplications
+{
+    QSemaphore reached;
+    QSemaphore release;
+    std::atomic<int> read { 0 }; // readings that have ended
+    std::optional<DesktopApp> entryAt(const QString &path, QString *why) override
+    {
+        reached.release();
+        release.acquire();
+        std::optional<DesktopApp> app = XdgApplications::entryAt(path, why);
+        ++read;
+        return app;
+    }
+};
+
 class TestAppSuggestions : public QObject
 {
     Q_OBJECT
@@ -213,9 +232,12 @@ private slots:
     void closedWithoutChoosing_data();
     void closedWithoutChoosing();
     void typingOnKeepsTheListOpen();
+    void wideEnoughForItsNames();
     void clickChooses();
     void choosingFillsAndStarts_data();
     void choosingFillsAndStarts();
+    void startedOverTheBus_data();
+    void startedOverTheBus();
     void commaRefused();
     void nothingAddedUntilAddIt();
     void titleWithoutChoosing();
@@ -228,6 +250,7 @@ private slots:
     void dropDesktopEntry_data();
     void dropDesktopEntry();
     void dropWhileTheReadingHangs();
+    void dropWhoseReadingNeverEnds();
     void dropExecutableOpensPanel();
     void dropExecutableKeepsTitle();
     void dropExecutableWithLineEnd_data();
@@ -241,7 +264,8 @@ private slots:
 
 private:
     DesktopFixture m_desktop;
-    std::unique_ptr<PipeGuard> m_pipes; // nothing the window does may wait on a pipe
+    std::unique_ptr<PipeGuard> m_pipes;
+    SessionBus m_bus; // nothing the window does may wait on a pipe
 };
 
 void TestAppSuggestions::initTestCase()
@@ -249,6 +273,7 @@ void TestAppSuggestions::initTestCase()
     QVERIFY(m_desktop.setUp(
         QStringLiteral(VANTREL_DESKTOP_ENTRIES), QStringLiteral(VANTREL_ARGVPROBE)));
     desktop = &m_desktop;
+    QVERIFY(m_bus.start());
     for (const char *variable : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" })
         qunsetenv(variable);
     m_pipes = std::make_unique<PipeGuard>(m_desktop.pipes());
@@ -456,6 +481,23 @@ void TestAppSuggestions::typingOnKeepsTheListOpen()
     QCOMPARE(rig.title()->text(), QStringLiteral("file"));
 }
 
+void TestAppSuggestions::wideEnoughForItsNames()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.type(QStringLiteral("edi"));
+    QCOMPARE(rig.offered(),
+        QStringList({ "Ordinary Editor", "Shadowed User Editor", "This Desktop Editor" }));
+    const int longest
+        = rig.popup()->fontMetrics().horizontalAdvance(QStringLiteral("Shadowed User Editor"));
+    QVERIFY(rig.title()->width() < longest); // else the box alone would do
+    QVERIFY2(rig.popup()->viewport()->width() > longest,
+        qPrintable(QStringLiteral("%1 pixels for a name of %2")
+                       .arg(rig.popup()->viewport()->width())
+                       .arg(longest)));
+    QVERIFY(rig.popup()->width() <= rig.form->width());
+}
+
 void TestAppSuggestions::clickChooses()
 {
     Rig rig;
@@ -478,7 +520,6 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
     QTest::addColumn<QStringList>("started"); // argv[0]'s file name, then the arguments
 
     const QString codes = desktop->entry(QStringLiteral("vt-codes.desktop"));
-    const QString bus = desktop->entry(QStringLiteral("vt-bus.desktop"));
     const QString empty = desktop->entry(QStringLiteral("vt-emptyword.desktop"));
     QTest::newRow("ordinary") << "ordinary"
                               << "Ordinary Editor"
@@ -511,10 +552,6 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
                           << "Folder Worker"
                           << "env -C /usr -- argvprobe --here"
                           << "/usr" << QStringList { "argvprobe", "--here" };
-    QTest::newRow("DBusActivatable")
-        << "bus service"
-        << "Bus Service"
-        << "gio launch " + bus << "" << QStringList { "gio", "launch", bus };
     QTest::newRow("an empty word")
         << "empty"
         << "Empty Word"
@@ -540,11 +577,11 @@ void TestAppSuggestions::choosingFillsAndStarts_data()
         << "Bus Service: Quick"
         << "argvprobe --quick"
         << "" << QStringList { "argvprobe", "--quick" };
-    const QString busOnly = desktop->entry(QStringLiteral("vt-busonly.desktop"));
-    QTest::newRow("over the bus, without Exec")
-        << "bus only"
-        << "Bus Only"
-        << "gio launch " + busOnly << "" << QStringList { "gio", "launch", busOnly };
+    QTest::newRow("DBusActivatable, but its file's name is no name on the bus")
+        << "misnamed"
+        << "Misnamed Service"
+        << "argvprobe --misnamed"
+        << "" << QStringList { "argvprobe", "--misnamed" };
 }
 
 void TestAppSuggestions::choosingFillsAndStarts()
@@ -575,6 +612,74 @@ void TestAppSuggestions::choosingFillsAndStarts()
     QStringList argv = record.mid(1);
     argv[0] = QFileInfo(argv.at(0)).fileName();
     QCOMPARE(argv, started);
+}
+
+void TestAppSuggestions::startedOverTheBus_data()
+{
+    QTest::addColumn<QString>("typed"); // offers the entry first
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("busName");
+    QTest::addColumn<bool>("running"); // the application is on the bus
+    QTest::addColumn<QString>("mode"); // how it answers
+    QTest::addColumn<QString>("told"); // the failed start's reason; empty: none
+    QTest::newRow("with Exec, which never runs") << "bus service"
+                                                 << "Bus Service"
+                                                 << "vt.Bus" << true << "accept"
+                                                 << "";
+    QTest::newRow("without Exec") << "bus only"
+                                  << "Bus Only"
+                                  << "vt.BusOnly" << true << "accept"
+                                  << "";
+    QTest::newRow("not on the bus, and nothing to start it by")
+        << "bus only"
+        << "Bus Only"
+        << "vt.BusOnly" << false << "accept"
+        << "The name vt.BusOnly was not provided by any .service files";
+    QTest::newRow("the application refuses") << "bus service"
+                                             << "Bus Service"
+                                             << "vt.Bus" << true << "refuse"
+                                             << "The stand-in refuses to Activate";
+}
+
+// The line is the activation GLib's own tool makes, and the click activates the application
+// itself: Activate on its object path, told as a failed start where the bus answers an error.
+void TestAppSuggestions::startedOverTheBus()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, busName);
+    QFETCH(bool, running);
+    QFETCH(QString, mode);
+    QFETCH(QString, told);
+    AppStandIn application;
+    if (running)
+        QVERIFY(application.start(busName, mode));
+    Rig rig;
+    QVERIFY(rig.open());
+    rig.type(typed);
+    QCOMPARE(rig.offered().value(0), name);
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Return);
+    const QString line = QStringLiteral("gapplication launch ") + busName;
+    QCOMPARE(rig.path()->text(), line);
+
+    desktop->takeStarted();
+    rig.form->findChild<QPushButton *>(QStringLiteral("Command18"))->click(); // "Test It"
+    if (told.isEmpty()) {
+        QTRY_COMPARE(application.calls().size(), 1);
+        const QJsonObject call = application.calls().first();
+        QCOMPARE(call.value("method").toString(), QStringLiteral("Activate"));
+        QCOMPARE(call.value("platform_data").toObject(), QJsonObject()); // no X11, no Wayland
+    } else {
+        QTRY_COMPARE(rig.fakes.dialogs.shown.size(), 1);
+        QCOMPARE(rig.fakes.dialogs.shown.first().text,
+            // The command set apart from the text around it, as every failed start's.
+            QStringLiteral("Cannot start \"\u2068%1\u2069\": %2.").arg(line, told));
+        QCOMPARE(rig.fakes.dialogs.shown.first().beepsBefore, 1);
+    }
+    // Its Exec is never run.
+    QTest::qWait(200);
+    QCOMPARE(desktop->takeStarted(), QStringList());
 }
 
 void TestAppSuggestions::commaRefused()
@@ -782,7 +887,8 @@ void TestAppSuggestions::dropDesktopEntry()
     QVERIFY(on);
     const DropAnswer answer = drag(on, centreOf(on), data.get());
     QVERIFY(answer.taken);
-    QCOMPARE(rig.title()->text(), QStringLiteral("Quoted Viewer"));
+    // Read on a thread once dropped.
+    QTRY_COMPARE(rig.title()->text(), QStringLiteral("Quoted Viewer"));
     QCOMPARE(rig.path()->text(),
         QStringLiteral(
             R"(argvprobe "two words" "say """hi"""" back\slash "$HOME and `date`" 100% it's a b)"));
@@ -800,11 +906,47 @@ void TestAppSuggestions::dropWhileTheReadingHangs()
     QVERIFY(held.reached.tryAcquire(1, 10000));
     auto data = fileData(desktop->entry(QStringLiteral("vt-ordinary.desktop")));
     const bool taken = drag(rig.path(), centreOf(rig.path()), data.get()).taken;
-    const QString path = rig.path()->text();
+    const bool filled = QTest::qWaitFor(
+        [&] { return rig.path()->text() == QLatin1String("argvprobe --new-window"); });
     held.release.release();
     QVERIFY(taken);
-    QCOMPARE(path, QStringLiteral("argvprobe --new-window"));
+    QVERIFY(filled);
     QTRY_VERIFY(rig.suggestions()->ready());
+}
+
+void TestAppSuggestions::dropWhoseReadingNeverEnds()
+{
+    HeldEntry held;
+    auto rig = std::make_unique<Rig>(QByteArray(), &held);
+    QVERIFY(rig->open());
+    const QString file = desktop->entry(QStringLiteral("vt-ordinary.desktop"));
+    auto data = fileData(file);
+    QVERIFY(drag(rig->path(), centreOf(rig->path()), data.get()).taken);
+    QVERIFY(held.reached.tryAcquire(1, 10000));
+    // The window answers meanwhile.
+    rig->type(QStringLiteral("pixmap"));
+    QCOMPARE(rig->offered(), QStringList { "Pixmap Icon" });
+    rig->key(Qt::Key_Escape);
+    rig->title()->clear();
+    QTRY_COMPARE_WITH_TIMEOUT(rig->fakes.dialogs.shown.size(), 1, 5000);
+    QCOMPARE(rig->fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot use \"%1\": reading it has not ended after 2 seconds.").arg(file));
+    QCOMPARE(rig->fakes.dialogs.shown.first().beepsBefore, 1);
+    // What the reading finds after all comes too late to fill the boxes.
+    held.release.release();
+    QTest::qWait(100);
+    QCOMPARE(rig->title()->text(), QString());
+    QCOMPARE(rig->path()->text(), rig->initialPath);
+
+    // Nor does the window's end wait for a reading that never ends.
+    QVERIFY(drag(rig->path(), centreOf(rig->path()), data.get()).taken);
+    QVERIFY(held.reached.tryAcquire(1, 10000));
+    QElapsedTimer ending;
+    ending.start();
+    rig.reset();
+    QVERIFY2(ending.elapsed() < 5000, "the window's end waits for the reading");
+    held.release.release();
+    QTRY_COMPARE(held.read.load(), 2);
 }
 
 void TestAppSuggestions::dropExecutableOpensPanel()

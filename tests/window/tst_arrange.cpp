@@ -411,7 +411,10 @@ void TestArrange::droppedFilePlace()
     data.setUrls({ QUrl::fromLocalFile(file.startsWith(u'/') ? file : entryFile) });
     rig.box(QStringLiteral("TxtShortName"))->clear();
 
+    const QString initialPath = rig.box(QStringLiteral("TxtPath"))->text();
     QVERIFY(dropOn(on, on->rect().center(), &data));
+    // A dropped entry is read on a thread.
+    QTRY_VERIFY(rig.box(QStringLiteral("TxtPath"))->text() != initialPath);
     rig.form->Command11Click();
 
     QCOMPARE(rig.list()->entries(), after);
@@ -465,7 +468,7 @@ void TestArrange::dropPlaceAndTheBoxes()
     data.setUrls({ QUrl::fromLocalFile(entryFile) });
     QPushButton *slot1 = rig.button(QStringLiteral("Command1"));
     QVERIFY(dropOn(slot1, slot1->rect().center(), &data));
-    QCOMPARE(title->text(), u"Editor"_s);
+    QTRY_COMPARE(title->text(), u"Editor"_s); // read on a thread
 
     switch (refill) {
     case Refill::TitleTyped:
