@@ -211,9 +211,8 @@ void TestLaunchDesktop::gateThatCannotRunIsPassedOver_data()
     QTest::newRow("a file of no program") << QByteArray("no program");
 }
 
-// vantrel-exec beside the program is the program's own to break (an update cut short, a folder
-// in its place): the started program runs all the same, before its scope, and its start is not
-// told as failed.
+// What stands where vantrel-exec should be may not run (an update cut short, a folder in its
+// place): the program starts all the same, before its scope, and its start is not told as failed.
 void TestLaunchDesktop::gateThatCannotRunIsPassedOver()
 {
     QFETCH(QByteArray, kind);
@@ -226,12 +225,11 @@ void TestLaunchDesktop::gateThatCannotRunIsPassedOver()
         QFile file(gate);
         QVERIFY(file.open(QIODevice::WriteOnly));
         if (kind == "no program")
-            file.write("\x7f"
-                       "ELF cut short");
+            file.write("no program's bytes\n");
         file.close();
-        QVERIFY(file.setPermissions(kind == "not executable" ? QFile::ReadOwner | QFile::WriteOwner
-                                                             : QFile::ReadOwner | QFile::WriteOwner
-                    | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions run = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QVERIFY(file.setPermissions(kind == "not executable" ? owner : owner | run));
     }
     FakeScopes scopes;
     QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, gate });
