@@ -2,6 +2,7 @@
 
 #include "childenvironment.h"
 #include "childreaper.h"
+#include "commandwords.h"
 #include "logcategories.h"
 #include "scopemanager.h"
 #include "systemerror.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <cerrno>
@@ -42,20 +41,47 @@ QString workingFolder()
     return enterable ? home : QDir::rootPath();
 }
 
+// \a path as it is when absolute, else from \a folder.
+QByteArray fromFolder(const QByteArray &path, const QByteArray &folder)
+{
+    if (path.startsWith('/'))
+        return path;
+    return folder.endsWith('/') ? QByteArray(folder + path) : QByteArray(folder + '/' + path);
+}
+
 // The program as a shell started in \a folder finds it: a name without a slash on PATH, a
 // relative path (and a relative folder of PATH) from \a folder. Empty when a name is not on PATH.
-QByteArray programPath(const QString &program, const QString &folder)
+// Looked up under its own bytes, which may be no text at all.
+QByteArray programPath(const QByteArray &program, const QByteArray &folder)
 {
-    const QDir from(folder);
-    if (program.contains(u'/'))
-        return QFile::encodeName(from.absoluteFilePath(program));
-    QStringList searched;
+    if (program.contains('/'))
+        return fromFolder(program, folder);
+    QList<QByteArray> searched;
     if (qEnvironmentVariableIsSet("PATH")) {
         // An empty entry is the working folder.
-        for (const QString &entry : qEnvironmentVariable("PATH").split(u':'))
-            searched.append(entry.isEmpty() ? folder : from.absoluteFilePath(entry));
+        for (const QByteArray &entry : qgetenv("PATH").split(':'))
+            searched.append(entry.isEmpty() ? folder : fromFolder(entry, folder));
+    } else {
+        // Where the C library's own search looks without PATH.
+        QByteArray fallback(qsizetype(::confstr(_CS_PATH, nullptr, 0)), '\0');
+        ::confstr(_CS_PATH, fallback.data(), size_t(fallback.size()));
+        for (const QByteArray &entry : QByteArray(fallback.constData()).split(':')) {
+            if (!entry.isEmpty())
+                searched.append(entry);
+        }
     }
-    return QFile::encodeName(QStandardPaths::findExecutable(program, searched));
+    for (const QByteArray &entry : std::as_const(searched)) {
+        const QByteArray candidate = entry + '/' + program;
+        struct stat info
+        {
+        };
+        if (::stat(candidate.constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && ::access(candidate.constData(), X_OK) == 0) {
+            // Latin-1 holds each byte as a character of its own: the bytes come back as they were.
+            return QDir::cleanPath(QString::fromLatin1(candidate)).toLatin1();
+        }
+    }
+    return {};
 }
 
 // The descriptor vantrel-exec reads its release from and writes a failed exec's error to.
@@ -148,7 +174,8 @@ ProcessLaunch::ProcessLaunch(const LaunchRequest &request, const LaunchDesktop &
     : Launch(parent)
     , m_desktop(desktop)
     , m_reaper(reaper)
-    , m_commandLine(request.commandLine)
+    , m_command(request.command.isEmpty() ? request.commandLine.toUtf8() : request.command)
+    , m_windows1252(request.windows1252 && !request.command.isEmpty())
     , m_window(request.window)
     , m_forWindow(request.window != nullptr)
     , m_failedLater(request.failedLater)
@@ -181,18 +208,21 @@ ProcessLaunch::~ProcessLaunch()
 bool ProcessLaunch::begin(QString *why)
 {
     m_beginning = true;
-    // Split the way desktop launchers quote, and never hand the line to a shell.
-    const QStringList words = QProcess::splitCommand(m_commandLine);
-    const QString folder = workingFolder();
-    if (words.isEmpty()) {
+    // Split the way desktop launchers quote, and never hand the line to a shell. The program and
+    // its arguments are the line's own bytes, as the list file holds them.
+    const QList<QByteArray> words = splitCommandBytes(m_command, m_windows1252);
+    const QByteArray folder = QFile::encodeName(workingFolder());
+    if (m_command.contains('\0')) {
+        // An argument ends at its first NUL: the program would get other words than the line's.
+        fail(QStringLiteral("the command holds a NUL byte"));
+    } else if (words.isEmpty()) {
         fail(QStringLiteral("the command line is empty"));
     } else if (m_path = programPath(words.first(), folder); m_path.isEmpty()) {
         fail(systemErrorText(ENOENT));
     } else {
-        m_folder = QFile::encodeName(folder);
-        m_arguments = { m_path };
-        for (qsizetype i = 1; i < words.size(); ++i)
-            m_arguments.append(QFile::encodeName(words.at(i)));
+        m_folder = folder;
+        m_arguments = words;
+        m_arguments.first() = m_path;
         m_ids.ask(QFile::decodeName(m_path), [this] { spawnNow(); });
     }
     m_beginning = false;
@@ -222,9 +252,19 @@ void ProcessLaunch::spawnNow()
         else
             gate = QFile::encodeName(m_desktop.gate);
     }
-    const int error = spawn(m_arguments, m_folder, environment.envp(), gate, gateEnds[1], &m_pid);
+    int error = spawn(m_arguments, m_folder, environment.envp(), gate, gateEnds[1], &m_pid);
     if (gateEnds[1] >= 0)
         ::close(gateEnds[1]);
+    if (error != 0 && !gate.isEmpty()) {
+        // Where vantrel-exec cannot be run (a folder or a file cut short in its place), the
+        // program starts without it, as where there is none; a failure of its own shows then.
+        qCInfo(lcLaunch, "vantrel-exec cannot be run (%s): %s runs before its scope",
+            qPrintable(systemErrorText(error)), m_path.constData());
+        ::close(gateEnds[0]);
+        gateEnds[0] = -1;
+        gate.clear();
+        error = spawn(m_arguments, m_folder, environment.envp(), gate, -1, &m_pid);
+    }
     if (error != 0) {
         if (gateEnds[0] >= 0)
             ::close(gateEnds[0]);

@@ -52,7 +52,8 @@ private:
 
     const LaunchDesktop m_desktop;
     ChildReaper &m_reaper;
-    const QString m_commandLine;
+    const QByteArray m_command; // the command line's own bytes
+    const bool m_windows1252; // they read as Windows-1252
     QPointer<QWidget> m_window;
     const bool m_forWindow; // a window asked: once it is gone, nothing is told
     std::function<void(const QString &)> m_failedLater;

@@ -58,7 +58,11 @@ struct LaunchRequest
         : commandLine(std::move(line))
     {
     }
-    QString commandLine;
+    QString commandLine; // as the user reads it, for what the start tells
+    // The command line's own bytes, as the list file holds them or as it would write them: what
+    // is split and started. Empty: commandLine in UTF-8.
+    QByteArray command;
+    bool windows1252 = false; // the bytes of command read as Windows-1252, not UTF-8
     QString
         title; // the shortcut's title, or empty: the desktop then names the start after the program
     // A startup id (X11) or activation token (Wayland) that another start brought with its
@@ -82,8 +86,8 @@ public:
     /// Starts the request's command line as a new process (exactly "gapplication launch NAME":
     /// activates the application NAME over the session bus) without waiting for it, and follows
     /// the launch on the desktop until the program shows. Returns false, with the reason in
-    /// \a why, when the line is empty or names nothing that can be started; a failure found
-    /// later goes to the request's failedLater.
+    /// \a why, when the line is empty, holds a NUL byte (which no argument can hold) or names
+    /// nothing that can be started; a failure found later goes to the request's failedLater.
     virtual bool start(const LaunchRequest &request, QString *why) = 0;
     /// Another start's request that brought \a activationId has started nothing (a blank slot,
     /// an empty command): the desktop is told that its launch is over.

@@ -264,6 +264,14 @@ QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windo
     return text.toUtf8();
 }
 
+QByteArray encodeLine(const QString &text, bool windows1252)
+{
+    QByteArray bytes;
+    if (windows1252 && toWindows1252(text, &bytes))
+        return bytes;
+    return text.toUtf8();
+}
+
 qsizetype firstLineEnd(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -86,4 +86,9 @@ inline bool holdsLineEnd(QStringView text)
 /// \a windows1252 tells whether they are Windows-1252 and not UTF-8.
 QByteArray encodeNewLine(const QString &text, ListEncoding encoding, bool *windows1252 = nullptr);
 
+/// The bytes of \a text, the text of a line as ListLines::text reads it: in Windows-1252 when the
+/// line is (\a windows1252), else in UTF-8, so that a part of a line gets the line's own bytes.
+/// Text with a character that Windows-1252 lacks is given in UTF-8 all the same.
+QByteArray encodeLine(const QString &text, bool windows1252);
+
 } // namespace vantrel

@@ -7,12 +7,15 @@ namespace vantrel {
 
 QString shownPart(const QString &text)
 {
-    if (text.size() <= kShownCharacters)
-        return text;
-    qsizetype cut = kShownCharacters;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut) + QChar(0x2026);
+    QString shown = text;
+    if (text.size() > kShownCharacters) {
+        qsizetype cut = kShownCharacters;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = text.left(cut) + QChar(0x2026);
+    }
+    // Drawn as nothing, a NUL would hide a command that cannot start as it reads.
+    return shown.replace(QChar(0), kNulMark);
 }
 
 ShortcutListModel::ShortcutListModel(QObject *parent)
@@ -59,7 +62,7 @@ QString ShortcutListModel::shownText(int row) const
     const qsizetype enough = (kShownCharacters + 1) * (span.windows1252 ? 1 : 4);
     const QByteArrayView bytes = m_lines.lineBytes(ref);
     if (bytes.size() <= enough)
-        return m_lines.text(ref);
+        return shownPart(m_lines.text(ref));
     ListLines start;
     start.bytes = bytes.first(enough).toByteArray();
     start.lines = { LineSpan { 0, 0, span.windows1252, span.ascii } };
@@ -188,9 +191,6 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
     if (rows == 0)
         return out; // an empty list is an empty file, byte-order mark or not
 
-    // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so a changed row whose text
-    // is one of the file's Windows-1252 lines (a moved one) takes that line's bytes.
-    const bool mixed = m_lines.holdsWindows1252 && encoding != ListEncoding::Windows1252;
     Windows1252Lines ownLines(m_lines);
 
     // The bytes of each row and where they come from; only changed rows are encoded.
@@ -211,15 +211,12 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
         if (!(ref & kText)) {
             const LineSpan line = m_lines.lines.at(ref);
             piece = { m_lines.lineBytes(ref), bool(line.windows1252), bool(line.ascii) };
-        } else if (const qsizetype own = mixed ? ownLines.find(m_texts[ref & ~kText]) : -1;
-                   own >= 0) {
-            piece = { m_lines.lineBytes(own), true, false };
         } else {
             bool windows1252 = false;
-            encoded.push_back(encodeNewLine(m_texts[ref & ~kText], encoding, &windows1252));
-            piece = { encoded.back(), windows1252, false };
+            const QByteArrayView bytes = newRowBytes(
+                m_texts[ref & ~kText], encoding, ownLines, &encoded.emplace_back(), &windows1252);
+            piece = { bytes, windows1252, false };
             // A code page that cannot hold a line leaves it UTF-8: the list now mixes the two.
-            const QByteArray &bytes = encoded.back();
             if (encoding == ListEncoding::Windows1252 && !windows1252
                 && std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }))
                 out.encoding = ListEncoding::Utf8;
@@ -245,6 +242,29 @@ ListLines ShortcutListModel::encode(ListEncoding encoding) const
         *p++ = '\n';
     }
     return out;
+}
+
+QByteArrayView ShortcutListModel::newRowBytes(const QString &text, ListEncoding encoding,
+    Windows1252Lines &own, QByteArray *encoded, bool *windows1252) const
+{
+    // Where UTF-8 and Windows-1252 lines mix, a new line is UTF-8, so a changed row whose text
+    // is one of the file's Windows-1252 lines (a moved one) takes that line's bytes.
+    const bool mixed = m_lines.holdsWindows1252 && encoding != ListEncoding::Windows1252;
+    if (const qsizetype found = mixed ? own.find(text) : -1; found >= 0) {
+        *windows1252 = true;
+        return m_lines.lineBytes(found);
+    }
+    *encoded = encodeNewLine(text, encoding, windows1252);
+    return *encoded;
+}
+
+bool ShortcutListModel::newRowIsWindows1252(const QString &text, ListEncoding encoding) const
+{
+    Windows1252Lines own(m_lines);
+    QByteArray encoded;
+    bool windows1252 = false;
+    newRowBytes(text, encoding, own, &encoded, &windows1252);
+    return windows1252;
 }
 
 void ShortcutListModel::rebase(const ListLines &lines)

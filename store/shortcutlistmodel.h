@@ -18,8 +18,11 @@ namespace vantrel {
 /// a repaint.
 inline constexpr qsizetype kShownCharacters = 4000;
 
+/// How a NUL shows where an entry is shown: SYMBOL FOR NULL.
+inline constexpr QChar kNulMark(0x2400);
+
 /// The first kShownCharacters characters of \a text, then "…" where the text goes on; a pair of
-/// surrogates is never cut.
+/// surrogates is never cut. A NUL shows as kNulMark.
 QString shownPart(const QString &text);
 
 class ShortcutListModel : public QAbstractListModel
@@ -34,8 +37,9 @@ public:
     int count() const;
     /// The text of row \a row, or "" outside the rows.
     QString text(int row) const;
-    /// Row \a row as a list shows it: its first kShownCharacters characters, then "…" where
-    /// the text goes on. Made from no more of the row's bytes than those characters take.
+    /// Row \a row as a list shows it (shownPart): its first kShownCharacters characters, then "…"
+    /// where the text goes on, a NUL as kNulMark. Made from no more of the row's bytes than those
+    /// characters take.
     QString shownText(int row) const;
     /// The texts of every row.
     QStringList texts() const;
@@ -57,6 +61,8 @@ public:
     /// The encoding of the result is \a encoding, or UTF-8 once a Windows-1252 list holds a
     /// UTF-8 line.
     ListLines encode(ListEncoding encoding) const;
+    /// Whether encode(\a encoding) writes a new row of \a text in Windows-1252, not UTF-8.
+    bool newRowIsWindows1252(const QString &text, ListEncoding encoding) const;
     /// Takes \a lines, encoded from these rows, as the lines the rows are over; the rows keep
     /// their texts, and no longer hold texts of their own.
     void rebase(const ListLines &lines);
@@ -72,6 +78,10 @@ private:
     // A row is a line of m_lines, or with kText set, an entry of m_texts.
     static constexpr quint32 kText = 0x80000000u;
     void makeRows();
+    // The bytes encode() writes for a new row of \a text: those of a line of the file found in
+    // \a own, or \a encoded, made anew; \a windows1252 tells whether they are Windows-1252.
+    QByteArrayView newRowBytes(const QString &text, ListEncoding encoding, Windows1252Lines &own,
+        QByteArray *encoded, bool *windows1252) const;
     // Whether row \a row (in the rows) reads as \a text.
     bool reads(int row, const QString &text) const;
 

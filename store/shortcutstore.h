@@ -54,6 +54,8 @@ public:
     explicit ShortcutStore(const QString &programFolder);
 
     QString listFilePath() const;
+    /// The encoding of the list file as last read or written, in which a save writes new lines.
+    ListEncoding encoding() const { return m_encoding; }
     QString scratchFilePath() const;
 
     /// Reads the list file, creating it empty when missing, and remembers what it read. Fails

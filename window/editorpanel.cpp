@@ -125,7 +125,11 @@ void Form1::Command18Click()
     // The untouched starting text is no command yet.
     if (TxtPath->text() == QStringView(kPathStartingText))
         return;
-    startCommandLine(TxtShortName->text(), TxtPath->text());
+    // Tried in the bytes that Add It would write the entry in.
+    const QString title = TxtShortName->text();
+    const QString command = TxtPath->text();
+    startCommandLine(title, command,
+        ListShortcuts->rows().newRowIsWindows1252(title + u',' + command, m_store.encoding()));
 }
 
 void Form1::Command12Click()

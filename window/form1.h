@@ -4,8 +4,9 @@
 // - The launch bar, Command1..Command10, shows the titles of the first ten shortcuts; a click
 //   (or Space, Return, a digit key on a slot, a request from another start) writes the slot
 //   number into the hidden TxtCommandNumber and LaunchByNumber starts the command of the entry
-//   that slot was captioned from, handing the launcher the click's or key's own input event; a
-//   start that fails, at once or later, is told in a message box (reportStartFailure).
+//   that slot was captioned from, in the bytes of its line, handing the launcher the click's or
+//   key's own input event; a start that fails, at once or later, is told in a message box
+//   (reportStartFailure).
 // - ListShortcuts holds the working copy of the list. RefreshLaunchBar saves it to vantrel.ini
 //   through the ShortcutStore, reads the file back and captions the bar from it; it runs at
 //   start-up, from "Button It, Refresh It", after Add It and after a confirmed delete.
@@ -30,6 +31,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <bitset>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -155,10 +157,10 @@ private:
     void takeOverTitleBar();
     void reportFailure(const QString &message);
     void reportStoreFailure(const StoreResult &result);
-    void captionLaunchBar(const QStringList &lines, qsizetype count);
+    void captionLaunchBar(const LoadResult &loaded);
     int indexNear(int index, const QString &entry) const;
     bool selectEntryNear(int index, const QString &entry);
-    void startCommandLine(const QString &title, const QString &commandLine);
+    void startCommandLine(const QString &title, const QString &commandLine, bool windows1252);
     void reportStartFailure(const QString &commandLine, const QString &why);
     const QInputEvent *inputBeingHandled() const;
 
@@ -180,6 +182,7 @@ private:
     std::array<LaunchButton *, kSlots> m_launchButtons {};
     // The entry line each slot was captioned from at the last refresh; none for a blank slot.
     std::array<std::optional<QString>, kSlots> m_slotEntries {};
+    std::bitset<kSlots> m_slotsWindows1252; // which of those lines were read as Windows-1252
     std::optional<int> m_addAt; // the index where the next Add It inserts; none: at the end
     bool m_typing = false; // the change of a box under way is the user's editing
     QPushButton *Command11 = nullptr;

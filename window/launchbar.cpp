@@ -34,7 +34,7 @@ StoreResult Form1::RefreshLaunchBar()
         };
 
     // The captions come from the file just written.
-    captionLaunchBar(loaded.lines, loaded.count);
+    captionLaunchBar(loaded);
     return {};
 }
 
@@ -47,13 +47,15 @@ void Form1::clearLaunchBar()
     nameLaunchSlotsEmpty();
     for (std::optional<QString> &entry : m_slotEntries)
         entry.reset();
+    m_slotsWindows1252.reset();
 }
 
-void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
+void Form1::captionLaunchBar(const LoadResult &loaded)
 {
     // One pair of fields serves every slot, so a split that yields nothing leaves the title of
     // the split before.
-    const int filled = int(qMin<qsizetype>(count, m_launchButtons.size()));
+    const QStringList &lines = loaded.lines;
+    const int filled = int(qMin<qsizetype>(loaded.count, m_launchButtons.size()));
     QString title;
     QString command;
     for (int i = 0; i < filled; ++i) {
@@ -62,6 +64,7 @@ void Form1::captionLaunchBar(const QStringList &lines, qsizetype count)
         m_launchButtons[i]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
         nameLaunchSlot(i, title);
         m_slotEntries[i] = lines.at(i);
+        m_slotsWindows1252[size_t(i)] = loaded.file.lines.at(i).windows1252;
         // An empty entry shows a blank slot, and moves neither by the arrows nor by a drag.
         m_launchButtons[i]->setDraggable(!lines.at(i).isEmpty());
     }
@@ -104,7 +107,12 @@ void Form1::LaunchByNumber()
     QString title;
     QString command;
     m_store.SplitEntry(entry, title, command);
-    startCommandLine(title, command);
+    // The desktop would be told another name than the caption's, cut at the NUL.
+    if (title.contains(QChar(0))) {
+        reportStartFailure(command, QStringLiteral("its title holds a NUL byte"));
+        return;
+    }
+    startCommandLine(title, command, m_slotsWindows1252[size_t(index)]);
 }
 
 void Form1::launchSlotByRequest(int slot, const QByteArray &activationId)
@@ -144,13 +152,16 @@ bool Form1::selectEntryNear(int index, const QString &entry)
     return found >= 0 && ListShortcuts->setSelectedIndex(found);
 }
 
-void Form1::startCommandLine(const QString &title, const QString &commandLine)
+void Form1::startCommandLine(const QString &title, const QString &commandLine, bool windows1252)
 {
     // Blanks alone name nothing to start: as an empty command, nothing happens.
     if (commandLine.trimmed().isEmpty())
         return;
     LaunchRequest request;
     request.commandLine = commandLine;
+    // The program and its arguments are the bytes of the line, not of its text made anew.
+    request.command = encodeLine(commandLine, windows1252);
+    request.windows1252 = windows1252;
     request.title = title;
     request.activationId = m_requestActivationId;
     // A request from another start comes with no input event of this window's.

@@ -36,7 +36,7 @@ StoreResult Form1::reloadFromFile()
     // The file as it is, not saved again: entries moved but not yet saved go with the old list.
     ListShortcuts->setLines(loaded.file);
     clearLaunchBar();
-    captionLaunchBar(loaded.lines, loaded.count);
+    captionLaunchBar(loaded);
     return {};
 }
 

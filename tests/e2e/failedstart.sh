@@ -17,14 +17,7 @@ e2e_wait_for "$E2E_WAIT" "the first tick" eval '[ "$(e2e_title)" != Vantrel ]'
 
 check "a click on the misspelt slot opens one box titled \"Vantrel\" with the reason"
 e2e_click_slot 1
-E2E_BOX=""
-box_shown()
-{
-    E2E_BOX=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Vantrel$' 2>/dev/null \
-        | grep -vx "$E2E_WIN" | head -n 1 || true)
-    [ -n "$E2E_BOX" ]
-}
-e2e_wait_for "$E2E_WAIT" "the box" box_shown
+e2e_wait_for "$E2E_WAIT" "the box" e2e_window_box_shown
 expected='Cannot start "/usr/bin/firefx": No such file or directory.'
 grep -qF "$expected" "$E2E_TMP/vantrel.out" || fail "stderr: $(cat "$E2E_TMP/vantrel.out")"
 pass "box $E2E_BOX; stderr: $expected"
@@ -34,13 +27,13 @@ title=$(e2e_title)
 e2e_click_slot 2
 e2e_wait_for "$E2E_WAIT" "the caption to change" eval '[ "$(e2e_title)" != "$title" ]'
 [ ! -e "$marker" ] || fail "slot 2 started behind the box"
-box_shown || fail "the box closed"
+e2e_window_box_shown || fail "the box closed"
 pass "\"$title\" became \"$(e2e_title)\", nothing started"
 
 check "Return closes the box; slot 2 then starts its program and the list file is unchanged"
 xdotool windowfocus "$E2E_BOX"
 xdotool key Return
-e2e_wait_for "$E2E_WAIT" "the box to close" eval '! box_shown'
+e2e_wait_for "$E2E_WAIT" "the box to close" eval '! e2e_window_box_shown'
 e2e_click_slot 2
 e2e_wait_for "$E2E_WAIT" "the marker $marker" test -e "$marker"
 cmp -s "$E2E_LIST" "$E2E_TMP/list-before" || fail "list file now: $(e2e_bytes "$E2E_LIST")"
@@ -50,7 +43,7 @@ pass "marker created, same list bytes"
 check "twenty --launch 1 while its box is open: one box at a time, the failure told once"
 rm -f "$marker"
 e2e_click_slot 1
-e2e_wait_for "$E2E_WAIT" "the box" box_shown
+e2e_wait_for "$E2E_WAIT" "the box" e2e_window_box_shown
 first_box=$E2E_BOX
 for _ in $(seq 20); do
     (cd "$E2E_TMP" && exec timeout 10 "$E2E_DIR/vantrel" --launch 1 </dev/null) \
@@ -66,8 +59,8 @@ boxes=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Vantrel$' 2>/dev/
     || fail "stderr: $(cat "$E2E_TMP/vantrel.out")"
 xdotool windowfocus "$first_box"
 xdotool key Return
-e2e_wait_for "$E2E_WAIT" "the box to close" eval '! box_shown'
+e2e_wait_for "$E2E_WAIT" "the box to close" eval '! e2e_window_box_shown'
 sleep 1
-! box_shown || fail "the same failure was told again, in box $E2E_BOX"
+! e2e_window_box_shown || fail "the same failure was told again, in box $E2E_BOX"
 e2e_running || fail "the program ended"
 pass "one box, slot 2 started meanwhile, every failure on stderr, no box after it"

@@ -367,6 +367,15 @@ e2e_wait_failure_box()
     [ "$visible" = "$E2E_BOX" ] || fail "besides the box, windows $visible show"
 }
 
+# e2e_window_box_shown: whether the running window shows a message box titled "Vantrel" beside
+# itself; sets E2E_BOX to it, or to nothing.
+e2e_window_box_shown()
+{
+    E2E_BOX=$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Vantrel$' 2>/dev/null \
+        | grep -vx "$E2E_WIN" | head -n 1 || true)
+    [ -n "$E2E_BOX" ]
+}
+
 # Clicks File in the main window's menu bar and waits for its menu; sets E2E_POPUP.
 e2e_open_file_menu()
 {

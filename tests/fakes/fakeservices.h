@@ -61,6 +61,8 @@ struct FakeDialogs : Dialogs
 struct AskedStart
 {
     QString commandLine;
+    QByteArray command; // the request's bytes of it
+    bool windows1252 = false;
     QString title;
     QByteArray activationId;
     bool withInput = false; // an input event came with it
@@ -79,8 +81,9 @@ struct FakeLauncher : Launcher
     bool start(const LaunchRequest &request, QString *why) override
     {
         started.append(request.commandLine);
-        requests.append({ request.commandLine, request.title, request.activationId,
-            request.input != nullptr, request.input ? request.input->type() : QEvent::None,
+        requests.append({ request.commandLine, request.command, request.windows1252, request.title,
+            request.activationId, request.input != nullptr,
+            request.input ? request.input->type() : QEvent::None,
             request.input ? request.input->timestamp() : 0, request.window, request.failedLater });
         if (request.commandLine.isEmpty() || !startSucceeds) {
             *why = QStringLiteral("refused by the test");

@@ -68,6 +68,7 @@ private slots:
     void rowsShowTheFileLines();
     void savedEdits_data();
     void savedEdits();
+    void nulShowsAsItsSymbol();
 };
 
 void TestStoreModel::rowsShowTheFileLines_data()
@@ -184,6 +185,35 @@ void TestStoreModel::savedEdits()
     QVERIFY2(stampOf(listFile) == written, "an unchanged list was written again");
     const LoadResult reloaded = ShortcutStore(rig.folder.path()).LoadShortcutList();
     QCOMPARE(reloaded.lines, texts);
+}
+
+// A NUL shows as its symbol, in a line of the file (UTF-8, Windows-1252, long) as in a row added;
+// the rows' texts and the bytes saved keep the NUL itself.
+void TestStoreModel::nulShowsAsItsSymbol()
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray longLine = "L" + nul + QByteArray(5000, 'x');
+    const QByteArray before
+        = "Nu" + nul + "ll,bin/pro" + nul + "be2\r\nCaf\xE9" + nul + ",x\r\n" + longLine + "\r\n";
+    StoreRig rig;
+    const LoadResult loaded = rig.load(before, 0);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+    ShortcutListModel rows;
+    rows.setLines(loaded.file);
+    rows.insertText(3, QString::fromUtf8("New" + nul + ",y"));
+
+    const QStringList shown = { u"Nu\u2400ll,bin/pro\u2400be2"_s, u"Caf\u00e9\u2400,x"_s,
+        u"L\u2400"_s + QString(kShownCharacters - 2, u'x') + u"\u2026"_s, u"New\u2400,y"_s };
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(rows.data(rows.index(row)).toString(), shown.at(row));
+    QCOMPARE(rows.texts(),
+        (QStringList { QString::fromUtf8("Nu" + nul + "ll,bin/pro" + nul + "be2"),
+            u"Caf\u00e9"_s + QChar(0) + u",x"_s, QString::fromLatin1(longLine),
+            QString::fromUtf8("New" + nul + ",y") }));
+
+    const StoreResult saved = rig.store.SaveShortcutList(rows);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(readBytes(rig.folder.listFile()), before + "New" + nul + ",y\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestStoreModel)

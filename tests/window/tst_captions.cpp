@@ -111,6 +111,7 @@ private slots:
     void listRowAsTallAsAPlainList();
     void longEntryShownShortKeptWhole_data();
     void longEntryShownShortKeptWhole();
+    void nulShowsAsItsSymbol();
 };
 
 void TestCaptions::initTestCase()
@@ -189,8 +190,8 @@ void TestCaptions::launchCaption()
     auto *blank = rig.form->findChild<LaunchButton *>(QStringLiteral("Command10"));
     QVERIFY(blank && blank->title().isEmpty() && blank->size() == button->size());
     const int lineHeight = QFontMetrics(button->font()).height();
-    const CaptionInk ink = inkOf(button->grab().toImage(), blank->grab().toImage(), lineHeight,
-        int(lines.size()));
+    const CaptionInk ink
+        = inkOf(button->grab().toImage(), blank->grab().toImage(), lineHeight, int(lines.size()));
     QCOMPARE(ink.outside, 0);
     // Every line is there: glyphs reach well into the last line box (these titles have capitals).
     QVERIFY2(ink.bottom - ink.top + 1 > (lines.size() - 1) * lineHeight + lineHeight / 2,
@@ -379,8 +380,10 @@ void TestCaptions::longEntryShownShortKeptWhole()
     ShortcutListBox *list = rig.list();
 
     QStyleOptionViewItem option;
-    qobject_cast<EntryDelegate *>(list->itemDelegate())->initStyleOption(&option, list->model()->index(0, 0));
-    QVERIFY2(option.text.size() < kShownCharacters + 10, qPrintable(QString::number(option.text.size())));
+    qobject_cast<EntryDelegate *>(list->itemDelegate())
+        ->initStyleOption(&option, list->model()->index(0, 0));
+    QVERIFY2(option.text.size() < kShownCharacters + 10,
+        qPrintable(QString::number(option.text.size())));
     QVERIFY(option.text.endsWith(QString(QChar(0x2026)) + kPop));
     QVERIFY(option.text.contains(title.left(100)));
     QCOMPARE(list->entries(), QStringList { entry });
@@ -406,6 +409,32 @@ void TestCaptions::longEntryShownShortKeptWhole()
     QCOMPARE(rig.box(u"TxtPath"_s)->text(), command);
     rig.form->LaunchSlotClick(1);
     QCOMPARE(rig.startedCommands(), QStringList { command });
+}
+
+// A NUL that would show as nothing shows as SYMBOL FOR NULL, on the launch button, to a screen
+// reader and in the list; the entry and the file keep the NUL itself.
+void TestCaptions::nulShowsAsItsSymbol()
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray list = "Nu" + nul + "ll,/usr/bin/pro" + nul + "be2 y\r\n";
+    FormRig rig;
+    QVERIFY(rig.startWith(list));
+    auto *slot = rig.form->findChild<LaunchButton *>(u"Command1"_s);
+    QVERIFY(slot);
+
+    QCOMPARE(slot->title(), QString::fromUtf8("Nu" + nul + "ll"));
+    QCOMPARE(slot->displayLines(), QStringList { u"Nu\u2400ll"_s });
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(slot);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), u"Slot 1: Nu\u2400ll"_s);
+    QStyleOptionViewItem option;
+    qobject_cast<EntryDelegate *>(rig.list()->itemDelegate())
+        ->initStyleOption(&option, rig.list()->model()->index(0, 0));
+    QCOMPARE(option.text,
+        kFirstStrong + u"Nu\u2400ll"_s + kPop + u',' + kFirstStrong + u"/usr/bin/pro\u2400be2 y"_s
+            + kPop);
+    QCOMPARE(rig.list()->entries(), QStringList { QString::fromUtf8(list.chopped(2)) });
+    QCOMPARE(rig.listBytes(), list);
 }
 
 QTEST_MAIN(TestCaptions)
