@@ -6,8 +6,8 @@
 
 namespace vantrel {
 
-/// The most of the bus's reason a failed activation is told with: whoever owns the name answers,
-/// and a box would take minutes to lay out the megabytes a message may hold.
+/// The most of the bus's reason a failed activation is told with: whoever owns the name writes
+/// it, and a box took more than half a minute to lay out an answer of 30 MB.
 inline constexpr qsizetype kMostActivationFailureCharacters = 300;
 
 // An application started over the session bus, as a desktop entry with DBusActivatable asks:
