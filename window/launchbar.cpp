@@ -180,7 +180,9 @@ void Form1::reportStartFailure(const QString &commandLine, const QString &why)
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
     printError(message.arg(visibleText(commandLine), why));
-    m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+    // The reason may be another program's (the application's answer over the bus): its line ends
+    // and overrides show as escapes too.
+    m_boxes.show(message.arg(shownCommand(commandLine), visibleText(why)), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 
