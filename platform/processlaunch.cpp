@@ -28,17 +28,17 @@ namespace vantrel {
 namespace {
 
 // The home folder, as a desktop menu starts programs in it; the root when the home folder cannot
-// be entered, which would otherwise make every start fail.
-QString workingFolder()
+// be entered, which would otherwise make every start fail. HOME's own bytes, which may be no
+// text: made into a string and back, they would name another folder.
+QByteArray workingFolder()
 {
-    const QString home = QDir::homePath();
-    const QByteArray encoded = QFile::encodeName(home);
+    const QByteArray home = qgetenv("HOME");
     struct stat info
     {
     };
-    const bool enterable = ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && ::access(encoded.constData(), X_OK) == 0;
-    return enterable ? home : QDir::rootPath();
+    const bool enterable = !home.isEmpty() && ::stat(home.constData(), &info) == 0
+        && S_ISDIR(info.st_mode) && ::access(home.constData(), X_OK) == 0;
+    return enterable ? home : QByteArray("/");
 }
 
 // \a path as it is when absolute, else from \a folder.
@@ -211,7 +211,7 @@ bool ProcessLaunch::begin(QString *why)
     // Split the way desktop launchers quote, and never hand the line to a shell. The program and
     // its arguments are the line's own bytes, as the list file holds them.
     const QList<QByteArray> words = splitCommandBytes(m_command, m_windows1252);
-    const QByteArray folder = QFile::encodeName(workingFolder());
+    const QByteArray folder = workingFolder();
     if (m_command.contains('\0')) {
         // An argument ends at its first NUL: the program would get other words than the line's.
         fail(QStringLiteral("the command holds a NUL byte"));

@@ -465,10 +465,18 @@ void TestLauncher::relativeProgramIsTakenFromHome_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("path"); // PATH before the system's own folders
-    QTest::newRow("folder and name") << "bin/tool" << QByteArray();
-    QTest::newRow("dot, folder and name") << "./bin/tool" << QByteArray();
-    QTest::newRow("name on a relative folder of PATH") << "tool" << QByteArray("bin:");
-    QTest::newRow("name on an empty entry of PATH") << "tool" << QByteArray(":");
+    // HOME names the home folder through a link of this name beside it; empty: the folder itself.
+    QTest::addColumn<QByteArray>("homeName");
+    QTest::newRow("folder and name") << "bin/tool" << QByteArray() << QByteArray();
+    QTest::newRow("dot, folder and name") << "./bin/tool" << QByteArray() << QByteArray();
+    QTest::newRow("name on a relative folder of PATH")
+        << "tool" << QByteArray("bin:") << QByteArray();
+    QTest::newRow("name on an empty entry of PATH") << "tool" << QByteArray(":") << QByteArray();
+    // The home folder's name is bytes that are no UTF-8: read as text, it would name nothing.
+    QTest::newRow("folder and name, home of Latin-1 bytes")
+        << "bin/tool" << QByteArray() << QByteArray("h\xe9");
+    QTest::newRow("name on a relative folder of PATH, home of Latin-1 bytes")
+        << "tool" << QByteArray("bin:") << QByteArray("h\xe9");
 }
 
 // The same program path leads to another program from the folder this process works in; the
@@ -477,10 +485,12 @@ void TestLauncher::relativeProgramIsTakenFromHome()
 {
     QFETCH(QString, program);
     QFETCH(QByteArray, path);
+    QFETCH(QByteArray, homeName);
+    QTemporaryDir links;
     QTemporaryDir home;
     QTemporaryDir elsewhere;
     QTemporaryDir records;
-    QVERIFY(home.isValid() && elsewhere.isValid() && records.isValid());
+    QVERIFY(links.isValid() && home.isValid() && elsewhere.isValid() && records.isValid());
     const auto writeTool = [](const QString &file, const QByteArray &says) {
         QDir().mkpath(QFileInfo(file).path());
         QFile tool(file);
@@ -493,7 +503,15 @@ void TestLauncher::relativeProgramIsTakenFromHome()
         QVERIFY(writeTool(home.filePath(name), "home"));
         QVERIFY(writeTool(elsewhere.filePath(name), "elsewhere"));
     }
-    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    QByteArray homeBytes = QFile::encodeName(home.path());
+    const QByteArray link = QFile::encodeName(links.path()) + '/' + homeName;
+    // QTemporaryDir removes only what a name of text can reach.
+    const auto unlinkHome = qScopeGuard([&link] { ::unlink(link.constData()); });
+    if (!homeName.isEmpty()) {
+        QVERIFY(::symlink(homeBytes.constData(), link.constData()) == 0);
+        homeBytes = link;
+    }
+    const EnvironmentValue homeValue("HOME", homeBytes);
     const EnvironmentValue pathValue("PATH", path + qgetenv("PATH"));
     const QString ownFolder = QDir::currentPath();
     const auto backHome = qScopeGuard([&ownFolder] { QDir::setCurrent(ownFolder); });
