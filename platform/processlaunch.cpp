@@ -8,7 +8,6 @@
 #include "systemerror.h"
 #include "x11listener.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -71,15 +70,14 @@ QByteArray programPath(const QByteArray &program, const QByteArray &folder)
         }
     }
     for (const QByteArray &entry : std::as_const(searched)) {
-        const QByteArray candidate = entry + '/' + program;
+        // Run as found: a ".." after a link in the folder's name leads where the link leads.
+        const QByteArray candidate = fromFolder(program, entry);
         struct stat info
         {
         };
         if (::stat(candidate.constData(), &info) == 0 && S_ISREG(info.st_mode)
-            && ::access(candidate.constData(), X_OK) == 0) {
-            // Latin-1 holds each byte as a character of its own: the bytes come back as they were.
-            return QDir::cleanPath(QString::fromLatin1(candidate)).toLatin1();
-        }
+            && ::access(candidate.constData(), X_OK) == 0)
+            return candidate;
     }
     return {};
 }
