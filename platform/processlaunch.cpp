@@ -210,10 +210,7 @@ bool ProcessLaunch::begin(QString *why)
     // its arguments are the line's own bytes, as the list file holds them.
     const QList<QByteArray> words = splitCommandBytes(m_command, m_windows1252);
     const QByteArray folder = workingFolder();
-    if (m_command.contains('\0')) {
-        // An argument ends at its first NUL: the program would get other words than the line's.
-        fail(QStringLiteral("the command holds a NUL byte"));
-    } else if (words.isEmpty()) {
+    if (words.isEmpty()) {
         fail(QStringLiteral("the command line is empty"));
     } else if (m_path = programPath(words.first(), folder); m_path.isEmpty()) {
         fail(systemErrorText(ENOENT));

@@ -263,6 +263,9 @@ void TestCommandBytes::commandWithNulIsRefused_data()
             << each.path << QByteArray("bin/pro\0be2 y", 13);
         QTest::addRow("%s, NUL in an argument", each.name)
             << each.path << QByteArray("bin/probe a\0b", 13);
+        // Not run as a process: the application would be activated over the bus.
+        QTest::addRow("%s, NUL in the name of a line of GLib's tool", each.name)
+            << each.path << QByteArray("gapplication launch org.example.A\0b", 35);
     }
 }
 
