@@ -180,8 +180,10 @@ void Form1::reportStartFailure(const QString &commandLine, const QString &why)
 {
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
-    printError(message.arg(visibleText(commandLine), why));
-    m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+    // The reason may quote what the command names.
+    const QString reason = visibleText(why);
+    printError(message.arg(visibleText(commandLine), reason));
+    m_boxes.show(message.arg(shownCommand(commandLine), reason), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 
