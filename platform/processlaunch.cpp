@@ -247,9 +247,19 @@ void ProcessLaunch::spawnNow()
         else
             gate = QFile::encodeName(m_desktop.gate);
     }
-    const int error = spawn(m_arguments, m_folder, environment.envp(), gate, gateEnds[1], &m_pid);
+    int error = spawn(m_arguments, m_folder, environment.envp(), gate, gateEnds[1], &m_pid);
     if (gateEnds[1] >= 0)
         ::close(gateEnds[1]);
+    if (error != 0 && !gate.isEmpty()) {
+        // Where vantrel-exec cannot be run (a folder or a file cut short in its place), the
+        // program starts without it, as where there is none; a failure of its own shows then.
+        qCInfo(lcLaunch, "vantrel-exec cannot be run (%s): %s runs before its scope",
+            qPrintable(systemErrorText(error)), m_path.constData());
+        ::close(gateEnds[0]);
+        gateEnds[0] = -1;
+        gate.clear();
+        error = spawn(m_arguments, m_folder, environment.envp(), gate, -1, &m_pid);
+    }
     if (error != 0) {
         if (gateEnds[0] >= 0)
             ::close(gateEnds[0]);

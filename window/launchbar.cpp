@@ -180,10 +180,10 @@ void Form1::reportStartFailure(const QString &commandLine, const QString &why)
 {
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
-    // The reason may quote what the command names.
-    const QString reason = visibleText(why);
-    printError(message.arg(visibleText(commandLine), reason));
-    m_boxes.show(message.arg(shownCommand(commandLine), reason), Buttons::Ok,
+    printError(message.arg(visibleText(commandLine), why));
+    // The reason may be another program's (the application's answer over the bus): its line ends
+    // and overrides show as escapes too.
+    m_boxes.show(message.arg(shownCommand(commandLine), visibleText(why)), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 

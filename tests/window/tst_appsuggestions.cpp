@@ -11,6 +11,7 @@
 #include "qtlauncher.h"
 #include "sessionbus.h"
 #include "shortcutlistbox.h"
+#include "shortcutlistmodel.h"
 #include "xdgapplications.h"
 
 #include <QAbstractItemView>
@@ -235,6 +236,7 @@ private slots:
     void closedWithoutChoosing();
     void typingOnKeepsTheListOpen();
     void wideEnoughForItsNames();
+    void longNameShownInPart();
     void clickChooses();
     void choosingFillsAndStarts_data();
     void choosingFillsAndStarts();
@@ -499,6 +501,24 @@ void TestAppSuggestions::wideEnoughForItsNames()
                        .arg(rig.popup()->viewport()->width())
                        .arg(longest)));
     QVERIFY(rig.popup()->width() <= rig.form->width());
+}
+
+// A name of a megabyte, as an entry may hold: the drop-down shows its beginning, as the list
+// does; choosing it takes it whole.
+void TestAppSuggestions::longNameShownInPart()
+{
+    FakeApplications apps;
+    DesktopApp app = fakeApp("Long");
+    app.name += QString(1000000, u'w');
+    apps.apps = { app };
+    Rig rig({}, &apps);
+    QVERIFY(rig.open());
+    rig.type(QStringLiteral("long"));
+    QCOMPARE(rig.offered(), QStringList { app.name.first(kShownCharacters) + u'\u2026' });
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Return);
+    QCOMPARE(rig.title()->text(), app.name);
+    QCOMPARE(rig.path()->text(), QStringLiteral("long"));
 }
 
 void TestAppSuggestions::clickChooses()

@@ -75,6 +75,7 @@ private slots:
     void whatActsIsShownAsEscapes();
     void reasonQuotingTheCommandShowsEscapes_data();
     void reasonQuotingTheCommandShowsEscapes();
+    void laterReasonShownAsEscapes();
 };
 
 void TestFailedStart::failedStartIsExplained_data()
@@ -246,6 +247,33 @@ void TestFailedStart::reasonQuotingTheCommandShowsEscapes()
         QStringLiteral("Cannot start \"\u2068%1\u2069\": %2.").arg(shown, why));
     QCOMPARE(stderrLines.finish(),
         QStringLiteral("vantrel: Cannot start \"%1\": %2.\n").arg(shown, why).toUtf8());
+}
+
+// A reason told after the start, which another program may have written (an application's
+// answer over the bus): its line end, override and terminal sequence act neither on the box nor
+// on the terminal.
+void TestFailedStart::laterReasonShownAsEscapes()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("Bus,gapplication launch org.example.App\r\n"));
+    rig.form->LaunchSlotClick(1);
+    QCOMPARE(rig.fakes.launcher.requests.size(), 1);
+    QVERIFY(rig.fakes.launcher.requests.first().failedLater);
+
+    StderrCapture stderrLines;
+    rig.fakes.launcher.requests.first().failedLater(
+        QStringLiteral("Your session has ended.\nLog in at \u202Emoc.live\u202C \x1b[2J"));
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(withoutBreaks(rig.fakes.dialogs.shown.first().text),
+        QStringLiteral("Cannot start \"\u2068gapplication launch org.example.App\u2069\": Your "
+                       "session has ended.\\u000ALog in at \\u202Emoc.live\\u202C "
+                       "\\u001B[2J."));
+    QCOMPARE(stderrLines.finish(),
+        QByteArray("vantrel: Cannot start \"gapplication launch org.example.App\": Your session "
+                   "has ended.\\u000ALog in at \\u202Emoc.live\\u202C \\u001B[2J.\n"));
 }
 
 QTEST_MAIN(TestFailedStart)
