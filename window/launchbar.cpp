@@ -107,11 +107,6 @@ void Form1::LaunchByNumber()
     QString title;
     QString command;
     m_store.SplitEntry(entry, title, command);
-    // The desktop would be told another name than the caption's, cut at the NUL.
-    if (title.contains(QChar(0))) {
-        reportStartFailure(command, QStringLiteral("its title holds a NUL byte"));
-        return;
-    }
     startCommandLine(title, command, m_slotsWindows1252[size_t(index)]);
 }
 
@@ -157,6 +152,12 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine, b
     // Blanks alone name nothing to start: as an empty command, nothing happens.
     if (commandLine.trimmed().isEmpty())
         return;
+    // The desktop would be told another name than the caption's, cut at the NUL. Test It
+    // refuses it as the slot of the entry that Add It makes would.
+    if (title.contains(QChar(0))) {
+        reportStartFailure(commandLine, QStringLiteral("its title holds a NUL byte"));
+        return;
+    }
     LaunchRequest request;
     request.commandLine = commandLine;
     // The program and its arguments are the bytes of the line, not of its text made anew.
