@@ -81,7 +81,10 @@ int main(int argc, char *argv[])
     vantrel::QtClipboard clipboard;
     vantrel::QtClock clock;
     vantrel::QtFileWatcher fileWatcher;
-    vantrel::XdgApplications applications;
+    // Kept to the end of the process: a reading of the applications folders that the file
+    // system holds up (a mount that does not answer) outlasts the window's wait for it and may
+    // still use it after the window has gone.
+    auto &applications = *new vantrel::XdgApplications;
     const vantrel::Services services { beeper, dialogs, launcher, clipboard, clock, fileWatcher,
         applications, windowSystem, folder.path };
 

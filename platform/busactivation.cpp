@@ -50,6 +50,21 @@ QString busActivationLine(const QString &name)
     return QStringLiteral("gapplication launch ") + name;
 }
 
+QString activationFailure(const QString &message)
+{
+    QString told = message.trimmed();
+    if (told.size() > kMostActivationFailureCharacters) {
+        qsizetype end = kMostActivationFailureCharacters;
+        // Never half of a character.
+        if (told.at(end - 1).isHighSurrogate())
+            --end;
+        return told.first(end) + u'\u2026';
+    }
+    if (told.endsWith(u'.'))
+        told.chop(1);
+    return told;
+}
+
 QDBusMessage activationCall(
     const QString &name, const QByteArray &startupId, const QByteArray &activationToken)
 {

@@ -6,6 +6,10 @@
 
 namespace vantrel {
 
+/// The most of the bus's reason a failed activation is told with: whoever owns the name writes
+/// it, and a box took more than half a minute to lay out an answer of 30 MB.
+inline constexpr qsizetype kMostActivationFailureCharacters = 300;
+
 // An application started over the session bus, as a desktop entry with DBusActivatable asks:
 // org.freedesktop.Application.Activate on the object path of its name, the launch's startup id
 // or activation token in the platform data, as GIO sends them. The list keeps such a start as
@@ -26,6 +30,11 @@ QString entryBusName(const QString &path);
 
 /// The command line that activates the application \a name: "gapplication launch NAME".
 QString busActivationLine(const QString &name);
+
+/// What a failed activation is told with: the bus's reason \a message (the application's own,
+/// where it refused), its first kMostActivationFailureCharacters characters with "…" after them
+/// where it is longer, without a full stop at its end, as the text around it ends in its own.
+QString activationFailure(const QString &message);
 
 /// The call that activates the application \a name: Activate at its object path (a slash, then
 /// the name with its dots as slashes and its dashes as underscores), with "desktop-startup-id"

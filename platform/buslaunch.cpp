@@ -49,10 +49,13 @@ void BusLaunch::activate()
             answer->deleteLater();
             m_answered = true;
             if (const QDBusPendingReply<> reply = *answer; reply.isError()) {
-                qCInfo(lcLaunch, "Activating %s over the session bus failed: %s: %s",
-                    qPrintable(m_name), qPrintable(reply.error().name()),
-                    qPrintable(reply.error().message()));
-                fail(reply.error().message());
+                const QString why = activationFailure(reply.error().message());
+                // Quoted, so that what the answer holds shows as escapes, not as a terminal's
+                // sequences.
+                qCInfo(lcLaunch).nospace()
+                    << "Activating " << m_name
+                    << " over the session bus failed: " << reply.error().name() << ": " << why;
+                fail(why);
             }
             finishIfDone();
         });

@@ -8,7 +8,6 @@
 #include "systemerror.h"
 #include "x11listener.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -28,17 +27,17 @@ namespace vantrel {
 namespace {
 
 // The home folder, as a desktop menu starts programs in it; the root when the home folder cannot
-// be entered, which would otherwise make every start fail.
-QString workingFolder()
+// be entered, which would otherwise make every start fail. HOME's own bytes, which may be no
+// text: made into a string and back, they would name another folder.
+QByteArray workingFolder()
 {
-    const QString home = QDir::homePath();
-    const QByteArray encoded = QFile::encodeName(home);
+    const QByteArray home = qgetenv("HOME");
     struct stat info
     {
     };
-    const bool enterable = ::stat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && ::access(encoded.constData(), X_OK) == 0;
-    return enterable ? home : QDir::rootPath();
+    const bool enterable = !home.isEmpty() && ::stat(home.constData(), &info) == 0
+        && S_ISDIR(info.st_mode) && ::access(home.constData(), X_OK) == 0;
+    return enterable ? home : QByteArray("/");
 }
 
 // \a path as it is when absolute, else from \a folder.
@@ -71,15 +70,14 @@ QByteArray programPath(const QByteArray &program, const QByteArray &folder)
         }
     }
     for (const QByteArray &entry : std::as_const(searched)) {
-        const QByteArray candidate = entry + '/' + program;
+        // Run as found: a ".." after a link in the folder's name leads where the link leads.
+        const QByteArray candidate = fromFolder(program, entry);
         struct stat info
         {
         };
         if (::stat(candidate.constData(), &info) == 0 && S_ISREG(info.st_mode)
-            && ::access(candidate.constData(), X_OK) == 0) {
-            // Latin-1 holds each byte as a character of its own: the bytes come back as they were.
-            return QDir::cleanPath(QString::fromLatin1(candidate)).toLatin1();
-        }
+            && ::access(candidate.constData(), X_OK) == 0)
+            return candidate;
     }
     return {};
 }
@@ -211,11 +209,8 @@ bool ProcessLaunch::begin(QString *why)
     // Split the way desktop launchers quote, and never hand the line to a shell. The program and
     // its arguments are the line's own bytes, as the list file holds them.
     const QList<QByteArray> words = splitCommandBytes(m_command, m_windows1252);
-    const QByteArray folder = QFile::encodeName(workingFolder());
-    if (m_command.contains('\0')) {
-        // An argument ends at its first NUL: the program would get other words than the line's.
-        fail(QStringLiteral("the command holds a NUL byte"));
-    } else if (words.isEmpty()) {
+    const QByteArray folder = workingFolder();
+    if (words.isEmpty()) {
         fail(QStringLiteral("the command line is empty"));
     } else if (m_path = programPath(words.first(), folder); m_path.isEmpty()) {
         fail(systemErrorText(ENOENT));
@@ -252,9 +247,19 @@ void ProcessLaunch::spawnNow()
         else
             gate = QFile::encodeName(m_desktop.gate);
     }
-    const int error = spawn(m_arguments, m_folder, environment.envp(), gate, gateEnds[1], &m_pid);
+    int error = spawn(m_arguments, m_folder, environment.envp(), gate, gateEnds[1], &m_pid);
     if (gateEnds[1] >= 0)
         ::close(gateEnds[1]);
+    if (error != 0 && !gate.isEmpty()) {
+        // Where vantrel-exec cannot be run (a folder or a file cut short in its place), the
+        // program starts without it, as where there is none; a failure of its own shows then.
+        qCInfo(lcLaunch, "vantrel-exec cannot be run (%s): %s runs before its scope",
+            qPrintable(systemErrorText(error)), m_path.constData());
+        ::close(gateEnds[0]);
+        gateEnds[0] = -1;
+        gate.clear();
+        error = spawn(m_arguments, m_folder, environment.envp(), gate, -1, &m_pid);
+    }
     if (error != 0) {
         if (gateEnds[0] >= 0)
             ::close(gateEnds[0]);

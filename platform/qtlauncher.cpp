@@ -19,6 +19,12 @@ QtLauncher::~QtLauncher()
 
 bool QtLauncher::start(const LaunchRequest &request, QString *why)
 {
+    // An argument ends at its first NUL, and no name on the bus holds one: what starts would be
+    // other words than the line's.
+    if (request.commandLine.contains(QChar(0)) || request.command.contains('\0')) {
+        *why = QStringLiteral("the command holds a NUL byte");
+        return false;
+    }
     // The line of an application started over the bus is the activation GLib's tool would
     // make; made here, it carries this launch's own startup id or token.
     Launch *launch = nullptr;

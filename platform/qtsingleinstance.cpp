@@ -7,7 +7,6 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
@@ -267,8 +266,10 @@ QtSingleInstance::~QtSingleInstance()
 
 void QtSingleInstance::release()
 {
-    m_listening.reset();
-    if (m_listener >= 0)
+    // Once heard, the socket is its notifier holder's to close.
+    if (m_listening.fd() >= 0)
+        m_listening.reset();
+    else if (m_listener >= 0)
         ::close(m_listener);
     m_listener = -1;
     if (m_lock < 0)
@@ -451,11 +452,9 @@ void QtSingleInstance::onRequest(std::function<void(const InstanceRequest &)> ha
 // the program starts after its claim.
 void QtSingleInstance::hear()
 {
-    if (m_listener < 0 || !m_handler || m_listening)
+    if (m_listener < 0 || !m_handler || m_listening.fd() >= 0)
         return;
-    m_listening = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
-    QObject::connect(m_listening.get(), &QSocketNotifier::activated, m_listening.get(),
-        [this] { acceptRequests(); });
+    m_listening = WatchedDescriptor(m_listener, [this] { acceptRequests(); });
     m_expiry = std::make_unique<QTimer>();
     m_expiry->setSingleShot(true);
     QObject::connect(m_expiry.get(), &QTimer::timeout, m_expiry.get(), [this] { dropExpired(); });

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class QSocketNotifier;
 class QTimer;
 
 namespace vantrel {
@@ -67,7 +66,7 @@ private:
     QByteArray m_socketFile; // the socket's name in the runtime folder, while held
     int m_listener = -1;
     pid_t m_holder = 0; // the process that did not answer, when known
-    std::unique_ptr<QSocketNotifier> m_listening; // made with the handler: the toolkit is up
+    WatchedDescriptor m_listening; // m_listener, heard once there is a handler: the toolkit is up
     std::unique_ptr<QTimer> m_expiry; // at the first pending request's deadline
     std::vector<Pending> m_pending; // in the order they came
     std::function<void(const InstanceRequest &)> m_handler;

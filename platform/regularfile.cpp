@@ -1,5 +1,7 @@
 #include "regularfile.h"
 
+#include "systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -39,13 +41,13 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit, QSt
     // would wait for a program to open it for writing.
     struct stat info;
     if (::stat(name.constData(), &info) != 0)
-        return refuse(why, qt_error_string(errno));
+        return refuse(why, systemErrorText(errno));
     if (!S_ISREG(info.st_mode))
         return refuse(why, notPlain);
     const Descriptor file { ::open(
         name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) };
     if (file.fd < 0)
-        return refuse(why, qt_error_string(errno));
+        return refuse(why, systemErrorText(errno));
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return refuse(why, notPlain);
     const QString tooLarge = QStringLiteral("it is larger than %1 bytes").arg(limit);
@@ -61,7 +63,7 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 limit, QSt
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return refuse(why, qt_error_string(errno));
+            return refuse(why, systemErrorText(errno));
         if (got == 0)
             break;
         filled += got;

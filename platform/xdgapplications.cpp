@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 
 #include <glib.h>
@@ -60,13 +61,14 @@ struct Walk
 {
     QMap<QString, QString> entries; // every entry file by id
     QStringList folders; // where a change would be seen
+    QSet<QString> linked; // those of them reached through a link
     FolderTree tree; // for GIO's walk of the same folders
 };
 
 // The entries of one applications folder and those below it, by id ("sub/name.desktop" is
 // "sub-name.desktop"), as GIO lists them: any name ending in .desktop, whatever it is.
 void listEntries(const QString &folder, const QString &real, const QString &prefix,
-    QMap<QString, QString> &entries, Walk &walk)
+    bool throughLink, QMap<QString, QString> &entries, Walk &walk)
 {
     // A link back to a folder above would never end, and one to a folder far above (the root)
     // would take minutes.
@@ -74,12 +76,20 @@ void listEntries(const QString &folder, const QString &real, const QString &pref
         return;
     FolderTree::Folder &listed = walk.tree.folders[real];
     walk.folders.append(folder);
+    if (throughLink)
+        walk.linked.insert(folder);
     const QDir dir(folder);
     const QStringList names
         = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     listed.names = names.size();
     walk.tree.names += names.size();
-    QList<std::pair<QString, QString>> below; // path and real path
+    struct Below
+    {
+        QString path;
+        QString real;
+        bool throughLink;
+    };
+    QList<Below> below;
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         const QFileInfo file(path);
@@ -90,11 +100,12 @@ void listEntries(const QString &folder, const QString &real, const QString &pref
             if (belowReal.isEmpty())
                 continue;
             listed.folders.append({ belowReal, file.isSymLink() });
-            below.append({ path, belowReal });
+            below.append({ path, belowReal, throughLink || file.isSymLink() });
         }
     }
-    for (const auto &[path, belowReal] : std::as_const(below))
-        listEntries(path, belowReal, prefix + QFileInfo(path).fileName() + u'-', entries, walk);
+    for (const Below &next : std::as_const(below))
+        listEntries(next.path, next.real, prefix + QFileInfo(next.path).fileName() + u'-',
+            next.throughLink, entries, walk);
 }
 
 QString decoded(const gchar *name)
@@ -126,12 +137,19 @@ Walk walkFolders()
             continue;
         walk.tree.roots.append(real);
         QMap<QString, QString> own;
-        listEntries(root, real, QString(), own, walk);
+        listEntries(root, real, QString(), false, own, walk);
         for (auto entry = own.cbegin(); entry != own.cend(); ++entry) {
             if (!walk.entries.contains(entry.key()))
                 walk.entries.insert(entry.key(), entry.value());
         }
     }
+    // Nothing is offered then, until what made the walk so long (a link to the root, say) is
+    // taken away from an applications folder. The thousands of folders it leads to are not
+    // watched: watching them takes the window's thread a while, and each change in them (in /etc,
+    // in the home folder) would start another walk.
+    if (walk.tree.names > kMostApplicationsNames)
+        walk.folders.removeIf(
+            [&walk](const QString &folder) { return walk.linked.contains(folder); });
     return walk;
 }
 
@@ -209,10 +227,13 @@ void XdgApplications::watch(const QStringList &folders, std::function<void()> ch
                 changed();
         });
     }
-    const QStringList watched = m_watcher->directories();
+    // As sets: a walk may give thousands of folders, each looked up in the others.
+    const QStringList watchedList = m_watcher->directories();
+    const QSet<QString> watched(watchedList.cbegin(), watchedList.cend());
+    const QSet<QString> wanted(folders.cbegin(), folders.cend());
     QStringList gone;
-    for (const QString &folder : watched) {
-        if (!folders.contains(folder))
+    for (const QString &folder : watchedList) {
+        if (!wanted.contains(folder))
             gone.append(folder);
     }
     if (!gone.isEmpty())

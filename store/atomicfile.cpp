@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "systemerror.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -17,11 +19,6 @@ namespace {
 const char kFolderAdvice[]
     = "Keep Vantrel in a folder you can write: its list lives beside the program.";
 
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString message(const char *what, const QString &path, const QString &why)
 {
     return QString::fromLatin1(what).arg(path, why);
@@ -29,7 +26,7 @@ QString message(const char *what, const QString &path, const QString &why)
 
 QString message(const char *what, const QString &path, int error)
 {
-    return message(what, path, reason(error));
+    return message(what, path, systemErrorText(error));
 }
 
 // The reason for refusing a path that is there but is no regular file: a folder, a FIFO, a device
@@ -293,8 +290,8 @@ bool fileHolds(const QString &path, const QByteArray &bytes, QString *unreadable
     const int fd = openRegular(QFile::encodeName(path), O_RDONLY, &error);
     if (fd < 0) {
         if (unreadable)
-            *unreadable = message(
-                "Cannot read %1: %2", path, error == EINVAL ? notRegular() : reason(error));
+            *unreadable = message("Cannot read %1: %2", path,
+                error == EINVAL ? notRegular() : systemErrorText(error));
         return false;
     }
     char buffer[65536];

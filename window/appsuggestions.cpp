@@ -1,6 +1,7 @@
 #include "appsuggestions.h"
 
 #include "form1.h"
+#include "shortcutlistmodel.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
@@ -88,6 +89,9 @@ public:
         const int app = m_rows.at(index.row());
         switch (role) {
         case Qt::DisplayRole:
+            // Laid out whole to be measured and drawn, a name of megabytes (an entry may hold
+            // one) would keep the window busy for seconds.
+            return shownPart(offeredName(m_apps->at(app)));
         case Qt::EditRole:
             return offeredName(m_apps->at(app));
         case Qt::DecorationRole:

@@ -25,6 +25,13 @@ QString unusable(const QString &path, const QString &why)
     return QStringLiteral("Cannot use \"%1\": %2.").arg(path, why);
 }
 
+// Whether the path of the file \a url names is UTF-8 bytes. One that is not reads with U+FFFD in
+// place of its other bytes: the name of another file, which may be there and be the one added.
+bool namedInUtf8(const QUrl &url)
+{
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).isValidUtf8();
+}
+
 // What reading a dropped entry found.
 struct EntryRead
 {
@@ -66,6 +73,9 @@ std::optional<FileDrops::Dropped> FileDrops::dropped(const QMimeData *data) cons
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return std::nullopt;
     const QString path = urls.first().toLocalFile();
+    if (!namedInUtf8(urls.first()))
+        return Dropped { QString(), std::nullopt, QString(),
+            unusable(path, QStringLiteral("its path is not UTF-8")) };
     if (path.endsWith(QLatin1String(".desktop")))
         return Dropped { path, std::nullopt, QString(), QString() };
     const QFileInfo file(path);

@@ -107,11 +107,6 @@ void Form1::LaunchByNumber()
     QString title;
     QString command;
     m_store.SplitEntry(entry, title, command);
-    // The desktop would be told another name than the caption's, cut at the NUL.
-    if (title.contains(QChar(0))) {
-        reportStartFailure(command, QStringLiteral("its title holds a NUL byte"));
-        return;
-    }
     startCommandLine(title, command, m_slotsWindows1252[size_t(index)]);
 }
 
@@ -157,6 +152,12 @@ void Form1::startCommandLine(const QString &title, const QString &commandLine, b
     // Blanks alone name nothing to start: as an empty command, nothing happens.
     if (commandLine.trimmed().isEmpty())
         return;
+    // The desktop would be told another name than the caption's, cut at the NUL. Test It
+    // refuses it as the slot of the entry that Add It makes would.
+    if (title.contains(QChar(0))) {
+        reportStartFailure(commandLine, QStringLiteral("its title holds a NUL byte"));
+        return;
+    }
     LaunchRequest request;
     request.commandLine = commandLine;
     // The program and its arguments are the bytes of the line, not of its text made anew.
@@ -180,7 +181,9 @@ void Form1::reportStartFailure(const QString &commandLine, const QString &why)
     m_services.beeper.beep();
     const QString message = QStringLiteral("Cannot start \"%1\": %2.");
     printError(message.arg(visibleText(commandLine), why));
-    m_boxes.show(message.arg(shownCommand(commandLine), why), Buttons::Ok,
+    // The reason may be another program's (the application's answer over the bus): its line ends
+    // and overrides show as escapes too.
+    m_boxes.show(message.arg(shownCommand(commandLine), visibleText(why)), Buttons::Ok,
         QString::fromLatin1(kApplicationTitle));
 }
 

@@ -7,7 +7,9 @@ own bus.
 Owns NAME and answers org.freedesktop.Application at NAME's object path (its dots as slashes,
 its dashes as underscores): each call of Activate, Open or ActivateAction is written to RECORD
 as one JSON object a line (the method, its arguments, the platform data). MODE "accept" answers
-each call, "refuse" answers with an error, as an application that cannot open a window would.
+each call, "refuse" answers with an error, as an application that cannot open a window would,
+"ramble" with an error whose message is 100,000 characters long, as a hostile owner of the name
+might.
 Prints "ready" once it owns the name."""
 
 import json
@@ -51,6 +53,8 @@ class Application(dbus.service.Object):
         if self.mode == "refuse":
             raise dbus.exceptions.DBusException(
                 "The stand-in refuses to " + method, name="org.example.StandIn.Error.Refused")
+        if self.mode == "ramble":
+            raise dbus.exceptions.DBusException("a" * 100000, name="org.example.StandIn.Error.Long")
 
     @dbus.service.method(APPLICATION, in_signature="a{sv}", out_signature="")
     def Activate(self, platform_data):

@@ -1,6 +1,6 @@
 // The start of an application over the session bus, as the list keeps it and as the bus gets
-// it: which command lines are such a start, and the Activate call with its object path and
-// platform data.
+// it: which command lines are such a start, the Activate call with its object path and platform
+// data, and what a failed one is told with.
 
 #include "busactivation.h"
 
@@ -18,6 +18,8 @@ private slots:
     void lineReadBack();
     void call_data();
     void call();
+    void failure_data();
+    void failure();
 };
 
 void TestBusActivation::name_data()
@@ -98,6 +100,37 @@ void TestBusActivation::call()
     QCOMPARE(call.arguments().size(), 1);
     QCOMPARE(call.arguments().first().metaType(), QMetaType::fromType<QVariantMap>());
     QCOMPARE(call.arguments().first().toMap(), platformData);
+}
+
+void TestBusActivation::failure_data()
+{
+    QTest::addColumn<QString>("message"); // the bus's, or the application's
+    QTest::addColumn<QString>("told");
+    const qsizetype most = kMostActivationFailureCharacters;
+    QTest::newRow("the bus's own") << "The name org.example.Gone was not provided by any .service "
+                                      "files"
+                                   << "The name org.example.Gone was not provided by any .service "
+                                      "files";
+    QTest::newRow("its full stop left to the text around it")
+        << "Did not receive a reply. The network connection was broken."
+        << "Did not receive a reply. The network connection was broken";
+    QTest::newRow("blanks around") << "  refused \n"
+                                   << "refused";
+    QTest::newRow("line ends and overrides kept, for the window to show") << "one\ntwo \u202Eeno"
+                                                                          << "one\ntwo \u202Eeno";
+    QTest::newRow("as long as it may be") << QString(most, u'a') << QString(most, u'a');
+    QTest::newRow("longer: its beginning")
+        << QString(100000, u'a') + u'.' << QString(most, u'a') + u'\u2026';
+    QTest::newRow("cut before a character of two halves")
+        << QString(most - 1, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("tail")
+        << QString(most - 1, u'a') + u'\u2026';
+}
+
+void TestBusActivation::failure()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, told);
+    QCOMPARE(activationFailure(message), told);
 }
 
 QTEST_GUILESS_MAIN(TestBusActivation)

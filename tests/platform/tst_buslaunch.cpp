@@ -5,6 +5,7 @@
 // application that is not running from its service file; what fails is told later with the
 // bus's reason, or at once for a name that is none.
 
+#include "busactivation.h"
 #include "launchfakes.h"
 #include "qtlauncher.h"
 #include "sessionbus.h"
@@ -137,6 +138,10 @@ void TestBusLaunch::failures_data()
                                              << "refuse"
                                              << ""
                                              << "The stand-in refuses to Activate";
+    QTest::newRow("an answer of 100,000 characters: its beginning")
+        << "gapplication launch org.vantrel.Test.Editor"
+        << "ramble"
+        << "" << QString(kMostActivationFailureCharacters, u'a') + u'\u2026';
     QTest::newRow("a name that is none") << "gapplication launch not-a-name"
                                          << ""
                                          << "\"not-a-name\" is no name of an application on the "

@@ -6,6 +6,7 @@
 #include "listencoding.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace vantrel;
@@ -40,6 +41,7 @@ private slots:
     void utf8SplitsAsQt();
     void everyCharacterSeparatesAsInQt();
     void everyWindows1252ByteSeparatesAsItsText();
+    void randomLinesSplitAsQt();
     void bytesOfOtherText_data();
     void bytesOfOtherText();
 };
@@ -123,6 +125,35 @@ void TestCommandWords::everyWindows1252ByteSeparatesAsItsText()
                  true),
         QList<QByteArray> { "a\x85"
                             "b" });
+}
+
+// Lines made at random of the characters that split, group or only look like a blank, in
+// either encoding: the byte split gives the words of Qt's split of the text the list shows.
+void TestCommandWords::randomLinesSplitAsQt()
+{
+    const char32_t characters[] = { 'a', ' ', ' ', '"', '"', '"', '\t', '\v', 0x1F, 0xA0, 0x85,
+        0x2028, 0x3000, 0x202F, 0x200B, 0xFEFF, 0xE9, 0x1F600, 0xFFFD };
+    const char bytes[]
+        = { 'a', ' ', '"', '"', '\t', '\x1f', '\xa0', '\x85', '\x81', '\xe9', '\xc3' };
+    QRandomGenerator random(26); // the same lines at every run
+    for (int line = 0; line < 20000; ++line) {
+        QString text;
+        QByteArray windows1252;
+        for (int length = random.bounded(14); length > 0; --length) {
+            text += QString::fromUcs4(&characters[random.bounded(int(std::size(characters)))], 1);
+            windows1252 += random.bounded(4) == 0 ? char(random.bounded(1, 256))
+                                                  : bytes[random.bounded(int(std::size(bytes)))];
+        }
+        if (splitCommandBytes(text.toUtf8(), false) != utf8Words(text))
+            QFAIL(
+                qPrintable(QStringLiteral("UTF-8 ") + QString::fromLatin1(text.toUtf8().toHex())));
+        QList<QByteArray> expected;
+        for (const QString &word : QProcess::splitCommand(windows1252Text(windows1252)))
+            expected.append(encodeLine(word, true));
+        if (splitCommandBytes(windows1252, true) != expected)
+            QFAIL(qPrintable(
+                QStringLiteral("Windows-1252 ") + QString::fromLatin1(windows1252.toHex())));
+    }
 }
 
 void TestCommandWords::bytesOfOtherText_data()

@@ -8,6 +8,7 @@
 #include "qtlauncher.h"
 #include "systemdscopes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -68,6 +69,8 @@ private slots:
     void tokenIsWaitedForWithoutBlocking();
     void programRunsOnceItsScopeIsThere_data();
     void programRunsOnceItsScopeIsThere();
+    void gateThatCannotRunIsPassedOver_data();
+    void gateThatCannotRunIsPassedOver();
     void statusOfAFailedStartIsToldLater_data();
     void statusOfAFailedStartIsToldLater();
     void scopeArguments_data();
@@ -196,6 +199,51 @@ void TestLaunchDesktop::programRunsOnceItsScopeIsThere()
     QCOMPARE(recorded(m_record, QStringLiteral("fds")).split(u' ').size(), 3);
     QCOMPARE(recorded(m_record, QStringLiteral("stdin")), QStringLiteral("/dev/null"));
     QTRY_VERIFY(noChildLeft());
+}
+
+void TestLaunchDesktop::gateThatCannotRunIsPassedOver_data()
+{
+    QTest::addColumn<QByteArray>("kind"); // what stands where vantrel-exec should be
+    QTest::newRow("missing") << QByteArray("missing");
+    QTest::newRow("not executable") << QByteArray("not executable");
+    QTest::newRow("a folder") << QByteArray("folder");
+    QTest::newRow("an empty file") << QByteArray("empty");
+    QTest::newRow("a file of no program") << QByteArray("no program");
+}
+
+// What stands where vantrel-exec should be may not run (an update cut short, a folder in its
+// place): the program starts all the same, before its scope, and its start is not told as failed.
+void TestLaunchDesktop::gateThatCannotRunIsPassedOver()
+{
+    QFETCH(QByteArray, kind);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString gate = folder.filePath(QStringLiteral("vantrel-exec"));
+    if (kind == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("vantrel-exec")));
+    } else if (kind != "missing") {
+        QFile file(gate);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "no program")
+            file.write("no program's bytes\n");
+        file.close();
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions run = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QVERIFY(file.setPermissions(kind == "not executable" ? owner : owner | run));
+    }
+    FakeScopes scopes;
+    QtLauncher launcher({ nullptr, nullptr, nullptr, &scopes, gate });
+    QStringList toldLater;
+    LaunchRequest request(quoted(kProbe) + u' ' + quoted(m_record));
+    request.failedLater = [&toldLater](const QString &why) { toldLater.append(why); };
+
+    QString why;
+    QVERIFY2(launcher.start(request, &why), qPrintable(why));
+    QTRY_VERIFY(QFile::exists(m_record));
+    QCOMPARE(scopes.asked.size(), 1);
+    QCOMPARE(QString::number(scopes.asked.first().pid), recorded(m_record, QStringLiteral("pid")));
+    QTRY_VERIFY(noChildLeft());
+    QCOMPARE(toldLater, QStringList());
 }
 
 void TestLaunchDesktop::statusOfAFailedStartIsToldLater_data()

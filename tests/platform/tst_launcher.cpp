@@ -148,6 +148,17 @@ private:
     sigset_t oldMask {};
 };
 
+// A program at \a file that writes \a says into the file its first argument names.
+bool writeTool(const QString &file, const QByteArray &says)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile tool(file);
+    return tool.open(QIODevice::WriteOnly)
+        && tool.write("#!/bin/sh\necho " + says + " >\"$1\"\n") > 0
+        && tool.setPermissions(
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 class EnvironmentValue
 {
 public:
@@ -192,6 +203,8 @@ private slots:
     void startFailsWithoutProcessesLeft();
     void relativeProgramIsTakenFromHome_data();
     void relativeProgramIsTakenFromHome();
+    void programOnPathIsTheOneFound_data();
+    void programOnPathIsTheOneFound();
 };
 
 void TestLauncher::startedProgramGetsNothingOfOurs_data()
@@ -465,10 +478,18 @@ void TestLauncher::relativeProgramIsTakenFromHome_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QByteArray>("path"); // PATH before the system's own folders
-    QTest::newRow("folder and name") << "bin/tool" << QByteArray();
-    QTest::newRow("dot, folder and name") << "./bin/tool" << QByteArray();
-    QTest::newRow("name on a relative folder of PATH") << "tool" << QByteArray("bin:");
-    QTest::newRow("name on an empty entry of PATH") << "tool" << QByteArray(":");
+    // HOME names the home folder through a link of this name beside it; empty: the folder itself.
+    QTest::addColumn<QByteArray>("homeName");
+    QTest::newRow("folder and name") << "bin/tool" << QByteArray() << QByteArray();
+    QTest::newRow("dot, folder and name") << "./bin/tool" << QByteArray() << QByteArray();
+    QTest::newRow("name on a relative folder of PATH")
+        << "tool" << QByteArray("bin:") << QByteArray();
+    QTest::newRow("name on an empty entry of PATH") << "tool" << QByteArray(":") << QByteArray();
+    // The home folder's name is bytes that are no UTF-8: read as text, it would name nothing.
+    QTest::newRow("folder and name, home of Latin-1 bytes")
+        << "bin/tool" << QByteArray() << QByteArray("h\xe9");
+    QTest::newRow("name on a relative folder of PATH, home of Latin-1 bytes")
+        << "tool" << QByteArray("bin:") << QByteArray("h\xe9");
 }
 
 // The same program path leads to another program from the folder this process works in; the
@@ -477,23 +498,25 @@ void TestLauncher::relativeProgramIsTakenFromHome()
 {
     QFETCH(QString, program);
     QFETCH(QByteArray, path);
+    QFETCH(QByteArray, homeName);
+    QTemporaryDir links;
     QTemporaryDir home;
     QTemporaryDir elsewhere;
     QTemporaryDir records;
-    QVERIFY(home.isValid() && elsewhere.isValid() && records.isValid());
-    const auto writeTool = [](const QString &file, const QByteArray &says) {
-        QDir().mkpath(QFileInfo(file).path());
-        QFile tool(file);
-        return tool.open(QIODevice::WriteOnly)
-            && tool.write("#!/bin/sh\necho " + says + " >\"$1\"\n") > 0
-            && tool.setPermissions(
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    };
+    QVERIFY(links.isValid() && home.isValid() && elsewhere.isValid() && records.isValid());
     for (const QString &name : { QStringLiteral("bin/tool"), QStringLiteral("tool") }) {
         QVERIFY(writeTool(home.filePath(name), "home"));
         QVERIFY(writeTool(elsewhere.filePath(name), "elsewhere"));
     }
-    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    QByteArray homeBytes = QFile::encodeName(home.path());
+    const QByteArray link = QFile::encodeName(links.path()) + '/' + homeName;
+    // QTemporaryDir removes only what a name of text can reach.
+    const auto unlinkHome = qScopeGuard([&link] { ::unlink(link.constData()); });
+    if (!homeName.isEmpty()) {
+        QVERIFY(::symlink(homeBytes.constData(), link.constData()) == 0);
+        homeBytes = link;
+    }
+    const EnvironmentValue homeValue("HOME", homeBytes);
     const EnvironmentValue pathValue("PATH", path + qgetenv("PATH"));
     const QString ownFolder = QDir::currentPath();
     const auto backHome = qScopeGuard([&ownFolder] { QDir::setCurrent(ownFolder); });
@@ -508,6 +531,43 @@ void TestLauncher::relativeProgramIsTakenFromHome()
     QFile said(record);
     QVERIFY(said.open(QIODevice::ReadOnly));
     QCOMPARE(said.readAll(), QByteArray("home\n"));
+    QTRY_VERIFY(noChildLeft());
+}
+
+void TestLauncher::programOnPathIsTheOneFound_data()
+{
+    QTest::addColumn<bool>("struckOutThere"); // a program where the name less "link/.." leads
+    QTest::newRow("another program where the name leads with the link struck out") << true;
+    QTest::newRow("nothing where the name leads with the link struck out") << false;
+}
+
+// A folder of PATH that goes up from a link is the folder the system finds there, as for a
+// shell: the program found in it is the one that runs, not one of the name with "link/.." struck
+// out.
+void TestLauncher::programOnPathIsTheOneFound()
+{
+    QFETCH(bool, struckOutThere);
+    QTemporaryDir top;
+    QTemporaryDir records;
+    QVERIFY(top.isValid() && records.isValid());
+    QVERIFY(QDir(top.path()).mkpath(QStringLiteral("deep/down")));
+    QVERIFY(QFile::link(
+        top.filePath(QStringLiteral("deep/down")), top.filePath(QStringLiteral("link"))));
+    QVERIFY(writeTool(top.filePath(QStringLiteral("deep/bin/tool")), "found"));
+    if (struckOutThere)
+        QVERIFY(writeTool(top.filePath(QStringLiteral("bin/tool")), "struck"));
+    const EnvironmentValue pathValue("PATH",
+        QFile::encodeName(top.filePath(QStringLiteral("link/../bin"))) + ':' + qgetenv("PATH"));
+    const QString record = records.filePath(QStringLiteral("record"));
+
+    QtLauncher launcher;
+    QString why;
+    QVERIFY2(launcher.start(QStringLiteral("tool ") + quoted(record), &why), qPrintable(why));
+
+    QTRY_VERIFY(QFileInfo(record).size() > 0);
+    QFile said(record);
+    QVERIFY(said.open(QIODevice::ReadOnly));
+    QCOMPARE(said.readAll(), QByteArray("found\n"));
     QTRY_VERIFY(noChildLeft());
 }
 

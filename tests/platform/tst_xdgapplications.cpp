@@ -67,6 +67,7 @@ private slots:
     void entryOfAFile();
     void unreadableEntry();
     void watchedFolders();
+    void watchedPastTheLimit();
     void changesAreSeen();
     void aFolderMadeLater();
     void whatGioWouldNotSurvive_data();
@@ -423,6 +424,28 @@ void TestXdgApplications::watchedFolders()
         QStringList({ m_desktop.path(QStringLiteral("system/applications")),
             m_desktop.path(QStringLiteral("system/applications/vtsub")),
             m_desktop.path(QStringLiteral("user/applications")) }));
+}
+
+// A link to a tree of more names than any desktop's (the root, say) offers nothing; of the
+// folders, only those that are no link's are watched, where taking that link away is seen.
+void TestXdgApplications::watchedPastTheLimit()
+{
+    QTemporaryDir tree;
+    constexpr int kFolders = 100;
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const QByteArray below = QFile::encodeName(tree.filePath(QString::number(folder)));
+        QVERIFY(QDir().mkpath(QFile::decodeName(below)));
+        for (int name = 0; name <= kMostApplicationsNames / kFolders; ++name)
+            QCOMPARE(::symlink("nowhere", below + '/' + QByteArray::number(name)), 0);
+    }
+    const QString user = m_desktop.path(QStringLiteral("user/applications"));
+    const QString link = user + QStringLiteral("/vt-everything");
+    QVERIFY(QFile::link(tree.path(), link));
+    PipeGuard guard(m_desktop.pipes());
+    const InstalledApps found = XdgApplications().installed({});
+    QVERIFY(QFile::remove(link));
+    QCOMPARE(found.apps.size(), 0);
+    QCOMPARE(found.folders, QStringList { user });
 }
 
 void TestXdgApplications::changesAreSeen()

@@ -12,6 +12,7 @@
 #include "qtlauncher.h"
 #include "sessionbus.h"
 #include "shortcutlistbox.h"
+#include "shortcutlistmodel.h"
 #include "xdgapplications.h"
 
 #include <QAbstractItemView>
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 
@@ -36,6 +38,7 @@
 
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 using namespace vantrel;
 using namespace vantrel::test;
@@ -242,6 +245,7 @@ private slots:
     void closedWithoutChoosing();
     void typingOnKeepsTheListOpen();
     void wideEnoughForItsNames();
+    void longNameShownInPart();
     void clickChooses();
     void choosingFillsAndStarts_data();
     void choosingFillsAndStarts();
@@ -265,6 +269,7 @@ private slots:
     void dropExecutableKeepsTitle();
     void dropExecutableWithLineEnd_data();
     void dropExecutableWithLineEnd();
+    void dropExecutableOfOtherBytes();
     void dropRefused_data();
     void dropRefused();
     void dropTold_data();
@@ -506,6 +511,24 @@ void TestAppSuggestions::wideEnoughForItsNames()
                        .arg(rig.popup()->viewport()->width())
                        .arg(longest)));
     QVERIFY(rig.popup()->width() <= rig.form->width());
+}
+
+// A name of a megabyte, as an entry may hold: the drop-down shows its beginning, as the list
+// does; choosing it takes it whole.
+void TestAppSuggestions::longNameShownInPart()
+{
+    FakeApplications apps;
+    DesktopApp app = fakeApp("Long");
+    app.name += QString(1000000, u'w');
+    apps.apps = { app };
+    Rig rig({}, &apps);
+    QVERIFY(rig.open());
+    rig.type(QStringLiteral("long"));
+    QCOMPARE(rig.offered(), QStringList { app.name.first(kShownCharacters) + u'\u2026' });
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Return);
+    QCOMPARE(rig.title()->text(), app.name);
+    QCOMPARE(rig.path()->text(), QStringLiteral("long"));
 }
 
 void TestAppSuggestions::clickChooses()
@@ -1024,6 +1047,37 @@ void TestAppSuggestions::dropExecutableWithLineEnd()
     QWidget *list = rig.list()->viewport();
     auto data = fileData(tool);
     QVERIFY(drag(list, centreOf(list), data.get()).taken);
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.title()->text(), QString());
+    QCOMPARE(rig.path()->text(), rig.initialPath);
+}
+
+// A program whose name is no UTF-8 (a file manager hands its bytes over as they are) is refused
+// with the reason: read as text it would fill Full Path with the name of another program, the one
+// whose name is the UTF-8 of U+FFFD, which is there too.
+void TestAppSuggestions::dropExecutableOfOtherBytes()
+{
+    Rig rig;
+    QVERIFY(rig.open());
+    QTemporaryDir tools;
+    QVERIFY(tools.isValid());
+    const QByteArray folder = QFile::encodeName(tools.path());
+    const QByteArray latin1 = folder + "/prog\xe9";
+    // QTemporaryDir removes only what a name of text can reach.
+    const auto unlinkLatin1 = qScopeGuard([&latin1] { ::unlink(latin1.constData()); });
+    QVERIFY(::symlink(VANTREL_ARGVPROBE, latin1.constData()) == 0);
+    const QString asText = tools.filePath(QStringLiteral("prog\ufffd"));
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_ARGVPROBE), asText));
+    QMimeData data;
+    data.setData(
+        QStringLiteral("text/uri-list"), "file://" + latin1.toPercentEncoding("/") + "\r\n");
+    QCOMPARE(data.urls().first().toLocalFile(), asText);
+
+    QVERIFY(drag(rig.path(), centreOf(rig.path()), &data).taken);
+
+    QTRY_COMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(rig.fakes.dialogs.shown.first().text,
+        QStringLiteral("Cannot use \"%1\": its path is not UTF-8.").arg(asText));
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.title()->text(), QString());
     QCOMPARE(rig.path()->text(), rig.initialPath);

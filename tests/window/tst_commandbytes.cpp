@@ -32,9 +32,7 @@ public:
         QFile probe(QStringLiteral(VANTREL_ARGVPROBE));
         m_ok = m_ok && probe.open(QIODevice::ReadOnly);
         const QByteArray program = probe.readAll();
-        for (const QByteArray &name :
-            { QByteArray("probe"), QByteArray("pro"), QByteArray("prog\xe9"),
-                QByteArray("prog\xc3\xa9"), QByteArray("prog\x81\x8d\x8f\x90\x9d") })
+        for (const QByteArray &name : kNames)
             m_ok = m_ok && write(home() + "/bin/" + name, program);
         qputenv("HOME", home());
         qputenv("PATH", home() + "/bin:" + m_path);
@@ -42,6 +40,9 @@ public:
     }
     ~ByteNamedPrograms()
     {
+        // QTemporaryDir removes only what a name of text can reach.
+        for (const QByteArray &name : kNames)
+            ::unlink(QByteArray(home() + "/bin/" + name).constData());
         qputenv("HOME", m_home);
         qputenv("PATH", m_path);
         qunsetenv("VANTREL_ARGVPROBE_OUT");
@@ -78,6 +79,9 @@ public:
     }
 
 private:
+    static inline const QByteArray kNames[]
+        = { "probe", "pro", "prog\xe9", "prog\xc3\xa9", "prog\x81\x8d\x8f\x90\x9d" };
+
     static bool write(const QByteArray &name, const QByteArray &bytes)
     {
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
@@ -259,6 +263,9 @@ void TestCommandBytes::commandWithNulIsRefused_data()
             << each.path << QByteArray("bin/pro\0be2 y", 13);
         QTest::addRow("%s, NUL in an argument", each.name)
             << each.path << QByteArray("bin/probe a\0b", 13);
+        // Not run as a process: the application would be activated over the bus.
+        QTest::addRow("%s, NUL in the name of a line of GLib's tool", each.name)
+            << each.path << QByteArray("gapplication launch org.example.A\0b", 35);
     }
 }
 
@@ -315,10 +322,11 @@ void TestCommandBytes::titleWithNulIsRefused_data()
     QTest::addColumn<Path>("path");
     QTest::newRow("slot") << Path::Slot;
     QTest::newRow("--launch") << Path::Request;
+    QTest::newRow("Test It of the entry copied back") << Path::TestIt;
 }
 
 // A line with a NUL in its title starts nothing either: the caption shows a mark for it, and
-// the desktop would be told the title cut short.
+// the desktop would be told the title cut short. Test It of the entry says so as its slot would.
 void TestCommandBytes::titleWithNulIsRefused()
 {
     QFETCH(Path, path);
@@ -328,10 +336,17 @@ void TestCommandBytes::titleWithNulIsRefused()
     FormRig &rig = at.rig;
 
     StderrCapture stderrLines;
-    if (path == Path::Slot)
+    if (path == Path::Slot) {
         rig.form->LaunchSlotClick(1);
-    else
+    } else if (path == Path::Request) {
         rig.form->launchSlotByRequest(1, QByteArray());
+    } else {
+        rig.form->Command16Click();
+        QVERIFY(rig.list()->setSelectedIndex(0));
+        rig.form->ListShortcutsDblClick();
+        QCOMPARE(rig.box(QStringLiteral("TxtShortName"))->text(), QString::fromUtf8("Nu\0l", 4));
+        rig.form->Command18Click();
+    }
 
     QCOMPARE(rig.fakes.beeper.beeps, 1);
     QCOMPARE(rig.fakes.dialogs.shown.size(), 1);

@@ -73,6 +73,9 @@ private slots:
     void longCommandIsShortenedInTheBoxOnly();
     void whatActsIsShownAsEscapes_data();
     void whatActsIsShownAsEscapes();
+    void reasonQuotingTheCommandShowsEscapes_data();
+    void reasonQuotingTheCommandShowsEscapes();
+    void laterReasonShownAsEscapes();
 };
 
 void TestFailedStart::failedStartIsExplained_data()
@@ -214,6 +217,63 @@ void TestFailedStart::whatActsIsShownAsEscapes()
     QCOMPARE(stderrLines.finish(),
         QByteArray("vantrel: Cannot start \"/usr/bin/\\u202Egpj.exe\\u202C --really \\u001B[2J\": "
                    "refused by the test.\n"));
+}
+
+void TestFailedStart::reasonQuotingTheCommandShowsEscapes_data()
+{
+    QTest::addColumn<Path>("path");
+    QTest::newRow("slot") << Path::Slot;
+    QTest::newRow("Test It") << Path::TestIt;
+}
+
+// The real launcher's reason for a line of GLib's tool names what the line names, a terminal
+// sequence and a right-to-left override among it: they show as escapes there too.
+void TestFailedStart::reasonQuotingTheCommandShowsEscapes()
+{
+    QFETCH(Path, path);
+    QtLauncher launcher;
+    FormRig rig(&launcher);
+    const QString command = QStringLiteral("gapplication launch org.example\x1b[2J\u202e");
+    QVERIFY(rig.startWith("Bus," + command.toUtf8() + "\r\n"));
+
+    StderrCapture stderrLines;
+    startThrough(path, rig, command);
+
+    const QString shown = QStringLiteral("gapplication launch org.example\\u001B[2J\\u202E");
+    const QString why = QStringLiteral(
+        "\"org.example\\u001B[2J\\u202E\" is no name of an application on the session bus");
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(withoutBreaks(rig.fakes.dialogs.shown.first().text),
+        QStringLiteral("Cannot start \"\u2068%1\u2069\": %2.").arg(shown, why));
+    QCOMPARE(stderrLines.finish(),
+        QStringLiteral("vantrel: Cannot start \"%1\": %2.\n").arg(shown, why).toUtf8());
+}
+
+// A reason told after the start, which another program may have written (an application's
+// answer over the bus): its line end, override and terminal sequence act neither on the box nor
+// on the terminal.
+void TestFailedStart::laterReasonShownAsEscapes()
+{
+    FormRig rig;
+    QVERIFY(rig.valid());
+    QVERIFY(rig.startWith("Bus,gapplication launch org.example.App\r\n"));
+    rig.form->LaunchSlotClick(1);
+    QCOMPARE(rig.fakes.launcher.requests.size(), 1);
+    QVERIFY(rig.fakes.launcher.requests.first().failedLater);
+
+    StderrCapture stderrLines;
+    rig.fakes.launcher.requests.first().failedLater(
+        QStringLiteral("Your session has ended.\nLog in at \u202Emoc.live\u202C \x1b[2J"));
+
+    QCOMPARE(rig.fakes.beeper.beeps, 1);
+    QCOMPARE(rig.fakes.dialogs.shown.size(), 1);
+    QCOMPARE(withoutBreaks(rig.fakes.dialogs.shown.first().text),
+        QStringLiteral("Cannot start \"\u2068gapplication launch org.example.App\u2069\": Your "
+                       "session has ended.\\u000ALog in at \\u202Emoc.live\\u202C "
+                       "\\u001B[2J."));
+    QCOMPARE(stderrLines.finish(),
+        QByteArray("vantrel: Cannot start \"gapplication launch org.example.App\": Your session "
+                   "has ended.\\u000ALog in at \\u202Emoc.live\\u202C \\u001B[2J.\n"));
 }
 
 QTEST_MAIN(TestFailedStart)
