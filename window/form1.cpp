@@ -326,8 +326,9 @@ void Form1::setUpPanelKeyboardAccess()
 void Form1::orderTabs()
 {
     QWidgetList tabOrder(m_launchButtons.begin(), m_launchButtons.end());
-    tabOrder << Command16 << Command17 << ListShortcuts << Command12 << Command13 << Command14
-             << Command15 << TxtShortName << TxtPath << Command18 << Command11;
+    // The notice takes no Tab stop, but Tab goes on from it when a click gave it the focus.
+    tabOrder << Label1 << Command16 << Command17 << ListShortcuts << Command12 << Command13
+             << Command14 << Command15 << TxtShortName << TxtPath << Command18 << Command11;
     tabOrder.removeAll(nullptr);
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
@@ -351,11 +352,17 @@ void Form1::completeWindow()
         if (row.clicked)
             connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, row.clicked);
     }
-    // Stacked, and so read by screen readers, in the table's order again; the focus frame on top.
+    // Stacked, and so read by screen readers, in the table's order again; the focus frame above
+    // them, or where it stacks itself with the control it frames.
     for (const ControlRow &row : kControls)
         m_client->findChild<QWidget *>(QLatin1String(row.name), Qt::FindDirectChildrenOnly)
             ->raise();
-    m_client->findChild<QFocusFrame *>(QString(), Qt::FindDirectChildrenOnly)->raise();
+    auto *focusFrame = m_client->findChild<QFocusFrame *>(QString(), Qt::FindDirectChildrenOnly);
+    focusFrame->raise();
+    if (QWidget *framed = focusFrame->widget()) {
+        focusFrame->setWidget(nullptr);
+        focusFrame->setWidget(framed);
+    }
     findControls();
     // A box tells of the user's own edits (textEdited) just before the change they make.
     for (QLineEdit *box : { TxtShortName, TxtPath }) {

@@ -4,6 +4,7 @@
 #include "formrig.h"
 
 #include <QAction>
+#include <QApplication>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,13 +14,16 @@ using namespace vantrel::test;
 
 namespace {
 
-// The client area's controls by name, in the order they stack and screen readers read them.
+// The client area's controls by name (the focus frame by its class), in the order they stack
+// and screen readers read them.
 QStringList controlOrder(const Form1 &form)
 {
     QStringList names;
     for (const QObject *child : form.centralWidget()->children())
-        if (child->isWidgetType() && !child->objectName().isEmpty())
-            names.append(child->objectName());
+        if (child->isWidgetType())
+            names.append(child->objectName().isEmpty()
+                    ? QString::fromLatin1(child->metaObject()->className())
+                    : child->objectName());
     return names;
 }
 
@@ -174,8 +178,7 @@ void TestStartup::panelMadeAfterTheFirstFrame()
     QCOMPARE(rig.list()->selectedIndex(), 2); // the refresh's save selects the last entry
     QCOMPARE(rig.form->outerHeightTwips(), 2705);
 
-    rig.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    QVERIFY(rig.showActive());
     QTRY_VERIFY(rig.form->findChild<QWidget *>(QStringLiteral("TxtPath")));
     for (const char *name : { "Command17", "Command12", "Command13", "Command14", "Command15",
              "TxtShortName", "TxtPath", "Command18", "Command11" }) {
@@ -186,8 +189,14 @@ void TestStartup::panelMadeAfterTheFirstFrame()
     QCOMPARE(rig.list()->model(), &rig.list()->rows());
     QCOMPARE(rig.list()->selectedIndex(), 2);
     QCOMPARE(rig.list()->currentIndex().row(), 2);
+    // Stacked as the window made whole at once, once each has the focus on its first slot: the
+    // focus frame goes with the control it frames.
+    QCOMPARE(QApplication::focusWidget(), rig.button(QStringLiteral("Command1")));
+    const QStringList order = controlOrder(*rig.form);
     FormRig whole;
-    QCOMPARE(controlOrder(*rig.form), controlOrder(*whole.form));
+    QVERIFY(whole.startWith("A,1\r\nB,2\r\nC,3\r\n") && whole.showActive());
+    QCOMPARE(QApplication::focusWidget(), whole.button(QStringLiteral("Command1")));
+    QCOMPARE(order, controlOrder(*whole.form));
 
     rig.form->Command16Click();
     QVERIFY(rig.box(QStringLiteral("TxtPath"))->isVisibleTo(rig.form.get()));
