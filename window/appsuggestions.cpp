@@ -130,12 +130,9 @@ AppSuggestions::AppSuggestions(Form1 &form, const Services &services)
     , m_form(form)
     , m_beeper(services.beeper)
     , m_applications(services.applications)
-    , m_title(form.findChild<QLineEdit *>(QStringLiteral("TxtShortName")))
-    , m_path(form.findChild<QLineEdit *>(QStringLiteral("TxtPath")))
     , m_matches(new AppMatches(this))
     , m_reading(new QFutureWatcher<InstalledApps>(this))
 {
-    connect(m_title, &QLineEdit::textEdited, this, &AppSuggestions::offer);
     connect(m_reading, &QFutureWatcherBase::finished, this, [this] {
         if (m_reading->future().resultCount() > 0)
             take(m_reading->result());
@@ -147,6 +144,13 @@ AppSuggestions::AppSuggestions(Form1 &form, const Services &services)
 AppSuggestions::~AppSuggestions()
 {
     m_applications.watch({}, {});
+}
+
+void AppSuggestions::takeBoxes(QLineEdit *title, QLineEdit *path)
+{
+    m_title = title;
+    m_path = path;
+    connect(m_title, &QLineEdit::textEdited, this, &AppSuggestions::offer);
 }
 
 // Made when the panel first opens, not at start-up.

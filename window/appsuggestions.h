@@ -33,6 +33,8 @@ public:
     AppSuggestions(Form1 &form, const Services &services);
     ~AppSuggestions() override;
 
+    /// The editor panel's Short Title and Full Path, once they are made.
+    void takeBoxes(QLineEdit *title, QLineEdit *path);
     /// The editor panel came into view; the first time, the applications are read.
     void panelOpened();
     /// Whether the applications have been read.
@@ -66,8 +68,8 @@ private:
     Form1 &m_form;
     Beeper &m_beeper;
     Applications &m_applications;
-    QLineEdit *m_title;
-    QLineEdit *m_path;
+    QLineEdit *m_title = nullptr;
+    QLineEdit *m_path = nullptr;
     AppMatches *m_matches;
     QCompleter *m_completer = nullptr;
     QList<DesktopApp> m_apps; // by name, each application followed by its actions

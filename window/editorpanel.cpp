@@ -47,6 +47,7 @@ void keepLowerEdgeOnScreen(QWidget &window, QRect frameBefore, QSize sizeBefore)
 
 void Form1::Command16Click()
 {
+    completeWindow(); // made after the first frame, or here if the panel opens before
     const QRect frameBefore = frameOnScreen(m_services.windowSystem, *this);
     const QSize sizeBefore = size();
     setOuterWidth(kOuterWidth);

@@ -52,15 +52,19 @@ FileDrops::FileDrops(
     , m_client(form.centralWidget())
     , m_list(form.findChild<QWidget *>(QStringLiteral("ListShortcuts")))
     , m_notice(form.findChild<QWidget *>(QStringLiteral("Label1")))
-    , m_title(form.findChild<QLineEdit *>(QStringLiteral("TxtShortName")))
-    , m_path(form.findChild<QLineEdit *>(QStringLiteral("TxtPath")))
 {
     // The buttons, the list and the labels take no drops themselves, so theirs reach the area
     // that holds them; the two boxes take drops of their own.
     m_client->setAcceptDrops(true);
-    for (QWidget *target :
-        { m_client, static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_path) })
-        target->installEventFilter(this);
+    m_client->installEventFilter(this);
+}
+
+void FileDrops::takeBoxes(QLineEdit *title, QLineEdit *path)
+{
+    m_title = title;
+    m_path = path;
+    m_title->installEventFilter(this);
+    m_path->installEventFilter(this);
 }
 
 std::optional<FileDrops::Dropped> FileDrops::dropped(const QMimeData *data) const

@@ -30,6 +30,8 @@ class FileDrops : public QObject
     Q_OBJECT
 public:
     FileDrops(Form1 &form, AppSuggestions &suggestions, const Services &services, Dialogs &boxes);
+    /// The editor panel's Short Title and Full Path, once they are made: they take drops too.
+    void takeBoxes(QLineEdit *title, QLineEdit *path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,8 +60,8 @@ private:
     QWidget *m_client;
     QWidget *m_list;
     QWidget *m_notice;
-    QLineEdit *m_title;
-    QLineEdit *m_path;
+    QLineEdit *m_title = nullptr;
+    QLineEdit *m_path = nullptr;
     std::optional<Dropped> m_dragged; // what the drag over the window carries, if it is of use
     OwnThread m_thread; // where dropped entries are read
 };

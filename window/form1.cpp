@@ -42,6 +42,11 @@ constexpr int kFrameHeight = 660;
 constexpr int kClientWidth = kOuterWidth - kFrameWidth;
 constexpr int kFirstIconSide = 64; // pixels
 
+int pixelsAt(int twips, int dpi, int sixteenths)
+{
+    return qRound(twips * dpi * sixteenths / (1440.0 * 16));
+}
+
 // Points \a member at the child of \a parent named \a name.
 template <typename Control>
 void takeChild(const QWidget *parent, Control *&member, const char *name)
@@ -69,7 +74,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     setUpKeyboardAccess();
     fitLayoutToFonts();
     m_suggestions = new AppSuggestions(*this, m_services);
-    new FileDrops(*this, *m_suggestions, m_services, m_boxes);
+    m_drops = new FileDrops(*this, *m_suggestions, m_services, m_boxes);
     new SlotDrags(*this);
 }
 
@@ -77,7 +82,17 @@ Form1::~Form1() = default;
 
 int Form1::pixels(int twips) const
 {
-    return qRound(twips * logicalDpiX() * m_layoutSixteenths / (1440.0 * 16));
+    return pixelsAt(twips, logicalDpiX(), m_layoutSixteenths);
+}
+
+// The resolution is looked up once for all four sides: each lookup finds the window's screen.
+QRect Form1::pixelRect(const QRect &twips) const
+{
+    const int dpi = logicalDpiX();
+    return QRect(pixelsAt(twips.x(), dpi, m_layoutSixteenths),
+        pixelsAt(twips.y(), dpi, m_layoutSixteenths),
+        pixelsAt(twips.width(), dpi, m_layoutSixteenths),
+        pixelsAt(twips.height(), dpi, m_layoutSixteenths));
 }
 
 void Form1::buildMenus()
@@ -103,9 +118,13 @@ void Form1::buildMenus()
 struct ControlRow
 {
     enum class Kind { LaunchSlot, Button, TextBox, Label, Notice, List };
+    // Made with the window, or once it has been painted (completeWindow): the editor panel's
+    // buttons and boxes, out of view until "Show Details", would only hold up its first frame.
+    enum class Made { AtStart, AfterFirstFrame };
 
     const char *name;
     Kind kind;
+    Made made;
     const char16_t *caption; // or a text box's initial text
     int left;
     int top;
@@ -114,47 +133,56 @@ struct ControlRow
     void (Form1::*clicked)() = nullptr;
 };
 
+namespace {
+
+using Kind = ControlRow::Kind;
+constexpr ControlRow::Made kAtStart = ControlRow::Made::AtStart;
+constexpr ControlRow::Made kLater = ControlRow::Made::AfterFirstFrame;
+
+// In the order the controls stack and are read: Command17 after Command16, so that it lies in
+// front of it when moved onto its place.
+constexpr ControlRow kControls[] = {
+    { "Command1", Kind::LaunchSlot, kAtStart, u"", 120, 120, 1215, 495 },
+    { "Command2", Kind::LaunchSlot, kAtStart, u"", 1560, 120, 1215, 495 },
+    { "Command3", Kind::LaunchSlot, kAtStart, u"", 3000, 120, 1215, 495 },
+    { "Command4", Kind::LaunchSlot, kAtStart, u"", 4440, 120, 1215, 495 },
+    { "Command5", Kind::LaunchSlot, kAtStart, u"", 5880, 120, 1215, 495 },
+    { "Command6", Kind::LaunchSlot, kAtStart, u"", 120, 720, 1215, 495 },
+    { "Command7", Kind::LaunchSlot, kAtStart, u"", 1560, 720, 1215, 495 },
+    { "Command8", Kind::LaunchSlot, kAtStart, u"", 3000, 720, 1215, 495 },
+    { "Command9", Kind::LaunchSlot, kAtStart, u"", 4440, 720, 1215, 495 },
+    { "Command10", Kind::LaunchSlot, kAtStart, u"", 5880, 720, 1215, 495 },
+    { "Label1", Kind::Notice, kAtStart, u"", 1560, 1320, 5535, 495 },
+    { "Command16", Kind::Button, kAtStart, u"Show Details", 120, 1440, 1215, 255,
+        &Form1::Command16Click },
+    { "Command17", Kind::Button, kLater, u"Hide Details", 120, 2160, 1215, 255,
+        &Form1::Command17Click },
+    { "ListShortcuts", Kind::List, kAtStart, u"", 120, 2400, 6975, 840 },
+    { "Command12", Kind::Button, kLater, u"/\\", 120, 3240, 495, 375, &Form1::Command12Click },
+    { "Command13", Kind::Button, kLater, u"\\/", 600, 3240, 495, 375, &Form1::Command13Click },
+    { "Command14", Kind::Button, kLater, u"X", 1080, 3240, 495, 375, &Form1::Command14Click },
+    { "Command15", Kind::Button, kLater, u"Button It, Refresh It", 1560, 3240, 2295, 375,
+        &Form1::Command15Click },
+    { "TxtCommandNumber", Kind::TextBox, kAtStart, u"", 5520, 3360, 255, 285 },
+    { "Label2", Kind::Label, kAtStart, u"Short Title:", 120, 3720, 1215, 255 },
+    { "Label3", Kind::Label, kAtStart, u"Full Path And Exe (Example: /usr/bin/xcalc):", 1560, 3720,
+        5415, 255 },
+    { "TxtShortName", Kind::TextBox, kLater, u"", 120, 3960, 1215, 285 },
+    { "TxtPath", Kind::TextBox, kLater, kPathStartingText, 1560, 3960, 5415, 285 },
+    { "Command18", Kind::Button, kLater, u"Test It", 120, 4320, 1215, 375, &Form1::Command18Click },
+    { "Command11", Kind::Button, kLater, u"Add It", 1560, 4320, 5415, 375, &Form1::Command11Click },
+};
+
+} // namespace
+
 void Form1::buildControls()
 {
-    using Kind = ControlRow::Kind;
-    // In the order the controls are made: Command17 after Command16, so that it lies in front of
-    // it when moved onto its place.
-    static constexpr ControlRow kControls[] = {
-        { "Command1", Kind::LaunchSlot, u"", 120, 120, 1215, 495 },
-        { "Command2", Kind::LaunchSlot, u"", 1560, 120, 1215, 495 },
-        { "Command3", Kind::LaunchSlot, u"", 3000, 120, 1215, 495 },
-        { "Command4", Kind::LaunchSlot, u"", 4440, 120, 1215, 495 },
-        { "Command5", Kind::LaunchSlot, u"", 5880, 120, 1215, 495 },
-        { "Command6", Kind::LaunchSlot, u"", 120, 720, 1215, 495 },
-        { "Command7", Kind::LaunchSlot, u"", 1560, 720, 1215, 495 },
-        { "Command8", Kind::LaunchSlot, u"", 3000, 720, 1215, 495 },
-        { "Command9", Kind::LaunchSlot, u"", 4440, 720, 1215, 495 },
-        { "Command10", Kind::LaunchSlot, u"", 5880, 720, 1215, 495 },
-        { "Label1", Kind::Notice, u"", 1560, 1320, 5535, 495 },
-        { "Command16", Kind::Button, u"Show Details", 120, 1440, 1215, 255,
-            &Form1::Command16Click },
-        { "Command17", Kind::Button, u"Hide Details", 120, 2160, 1215, 255,
-            &Form1::Command17Click },
-        { "ListShortcuts", Kind::List, u"", 120, 2400, 6975, 840 },
-        { "Command12", Kind::Button, u"/\\", 120, 3240, 495, 375, &Form1::Command12Click },
-        { "Command13", Kind::Button, u"\\/", 600, 3240, 495, 375, &Form1::Command13Click },
-        { "Command14", Kind::Button, u"X", 1080, 3240, 495, 375, &Form1::Command14Click },
-        { "Command15", Kind::Button, u"Button It, Refresh It", 1560, 3240, 2295, 375,
-            &Form1::Command15Click },
-        { "TxtCommandNumber", Kind::TextBox, u"", 5520, 3360, 255, 285 },
-        { "Label2", Kind::Label, u"Short Title:", 120, 3720, 1215, 255 },
-        { "Label3", Kind::Label, u"Full Path And Exe (Example: /usr/bin/xcalc):", 1560, 3720, 5415,
-            255 },
-        { "TxtShortName", Kind::TextBox, u"", 120, 3960, 1215, 285 },
-        { "TxtPath", Kind::TextBox, kPathStartingText, 1560, 3960, 5415, 285 },
-        { "Command18", Kind::Button, u"Test It", 120, 4320, 1215, 375, &Form1::Command18Click },
-        { "Command11", Kind::Button, u"Add It", 1560, 4320, 5415, 375, &Form1::Command11Click },
-    };
-
     m_client = new ClientArea(this);
     setCentralWidget(m_client);
     int slot = 0;
     for (const ControlRow &row : kControls) {
+        if (row.made != kAtStart)
+            continue;
         QWidget *control = addControl(row);
         if (row.kind == Kind::LaunchSlot) {
             auto *button = static_cast<LaunchButton *>(control);
@@ -169,15 +197,9 @@ void Form1::buildControls()
     findControls();
     TxtCommandNumber->setVisible(false);
     setUpNotice();
-    ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
     connect(
         ListShortcuts, &ShortcutListBox::listDoubleClicked, this, &Form1::ListShortcutsDblClick);
     connect(ListShortcuts, &ShortcutListBox::entryDragged, this, &Form1::ListShortcutsDragDrop);
-    // A box tells of the user's own edits (textEdited) just before the change they make.
-    for (QLineEdit *box : { TxtShortName, TxtPath }) {
-        connect(box, &QLineEdit::textEdited, this, [this] { m_typing = true; });
-        connect(box, &QLineEdit::textChanged, this, &Form1::boxChanged);
-    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -265,17 +287,13 @@ void Form1::setUpNotice()
 // focus is always framed, and a screen reader says what each control is for.
 void Form1::setUpKeyboardAccess()
 {
-    QWidgetList tabOrder(m_launchButtons.begin(), m_launchButtons.end());
-    tabOrder << Command16 << Command17 << ListShortcuts << Command12 << Command13 << Command14
-             << Command15 << TxtShortName << TxtPath << Command18 << Command11;
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    orderTabs();
     // Taken by a click, so that Return or the copy key can copy it; no Tab stop.
     Label1->takeFocusOnClick();
 
-    auto *returnPresses = new ReturnPressesButton(this);
+    m_returnPresses = new ReturnPressesButton(this);
     for (QPushButton *button : m_client->findChildren<QPushButton *>())
-        button->installEventFilter(returnPresses);
+        button->installEventFilter(m_returnPresses);
 
     auto *focusFrame = new QFocusFrame(m_client);
     connect(qApp, &QApplication::focusChanged, focusFrame,
@@ -284,15 +302,78 @@ void Form1::setUpKeyboardAccess()
         });
 
     nameLaunchSlotsEmpty();
-    Command12->setAccessibleName(QStringLiteral("Move up"));
-    Command13->setAccessibleName(QStringLiteral("Move down"));
-    Command14->setAccessibleName(QStringLiteral("Delete selected shortcut"));
     ListShortcuts->setAccessibleName(QStringLiteral("Shortcuts"));
     Label1->setAccessibleDescription(QStringLiteral(
         "Double-click it, or press Return or Ctrl+C on it, to copy the notice to the clipboard"));
+}
+
+// The editor panel's part of the above, once its buttons and boxes are made.
+void Form1::setUpPanelKeyboardAccess()
+{
+    orderTabs();
+    for (QPushButton *button : { Command17, Command12, Command13, Command14, Command15,
+             static_cast<QPushButton *>(Command18), Command11 })
+        button->installEventFilter(m_returnPresses);
+    Command12->setAccessibleName(QStringLiteral("Move up"));
+    Command13->setAccessibleName(QStringLiteral("Move down"));
+    Command14->setAccessibleName(QStringLiteral("Delete selected shortcut"));
     // The two boxes are read with the labels above them.
     Label2->setBuddy(TxtShortName);
     Label3->setBuddy(TxtPath);
+}
+
+// Tab follows the reading order, through the controls made so far.
+void Form1::orderTabs()
+{
+    QWidgetList tabOrder(m_launchButtons.begin(), m_launchButtons.end());
+    // The notice takes no Tab stop, but Tab goes on from it when a click gave it the focus.
+    tabOrder << Label1 << Command16 << Command17 << ListShortcuts << Command12 << Command13
+             << Command14 << Command15 << TxtShortName << TxtPath << Command18 << Command11;
+    tabOrder.removeAll(nullptr);
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+}
+
+bool Form1::isComplete() const
+{
+    return TxtPath != nullptr;
+}
+
+void Form1::completeWindow()
+{
+    if (isComplete())
+        return;
+    for (const ControlRow &row : kControls) {
+        if (row.made != kLater)
+            continue;
+        QWidget *control = addControl(row);
+        // Out of view: the panel is collapsed until "Show Details" (setPanelInView).
+        control->setVisible(false);
+        if (row.clicked)
+            connect(static_cast<QPushButton *>(control), &QPushButton::clicked, this, row.clicked);
+    }
+    // Stacked, and so read by screen readers, in the table's order again; the focus frame above
+    // them, or where it stacks itself with the control it frames.
+    for (const ControlRow &row : kControls)
+        m_client->findChild<QWidget *>(QLatin1String(row.name), Qt::FindDirectChildrenOnly)
+            ->raise();
+    auto *focusFrame = m_client->findChild<QFocusFrame *>(QString(), Qt::FindDirectChildrenOnly);
+    focusFrame->raise();
+    if (QWidget *framed = focusFrame->widget()) {
+        focusFrame->setWidget(nullptr);
+        focusFrame->setWidget(framed);
+    }
+    findControls();
+    // A box tells of the user's own edits (textEdited) just before the change they make.
+    for (QLineEdit *box : { TxtShortName, TxtPath }) {
+        connect(box, &QLineEdit::textEdited, this, [this] { m_typing = true; });
+        connect(box, &QLineEdit::textChanged, this, &Form1::boxChanged);
+    }
+    setUpPanelKeyboardAccess();
+    ListShortcuts->setItemDelegate(new EntryDelegate(ListShortcuts));
+    ListShortcuts->showRows();
+    m_suggestions->takeBoxes(TxtShortName, TxtPath);
+    m_drops->takeBoxes(TxtShortName, TxtPath);
 }
 
 // Out of view is out of reach: what lies below the lower edge, or under "Hide Details", is hidden,
@@ -300,8 +381,9 @@ void Form1::setUpKeyboardAccess()
 // their texts, entries and selection, and their handlers still work.
 void Form1::setPanelInView(bool inView)
 {
-    const QWidgetList panel { Command17, ListShortcuts, Command12, Command13, Command14, Command15,
+    QWidgetList panel { Command17, ListShortcuts, Command12, Command13, Command14, Command15,
         Label2, Label3, TxtShortName, TxtPath, Command18, Command11 };
+    panel.removeAll(nullptr); // not made yet: made out of view
     const QWidgetList coming = inView ? panel : QWidgetList { Command16 };
     const QWidgetList going = inView ? QWidgetList { Command16 } : panel;
     for (QWidget *control : coming)
@@ -325,7 +407,7 @@ void Form1::place(QWidget *control, int left, int top, int width, int height)
         m_places.emplace_back(control, twips);
     else
         placed->second = twips;
-    control->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+    control->setGeometry(pixelRect(twips));
 }
 
 // The layout was drawn for a small font. Where a control's text needs more room in the font it
@@ -333,11 +415,26 @@ void Form1::place(QWidget *control, int left, int top, int width, int height)
 // dots to the inch; the notice's own font grows with it.
 void Form1::fitLayoutToFonts()
 {
-    const auto designed = [this](int twips) { return qRound(twips * logicalDpiX() / 1440.0); };
+    const int dpi = logicalDpiX();
+    const auto designed = [dpi](int twips) { return qRound(twips * dpi / 1440.0); };
     qreal growth = 1;
     for (const auto &[control, twips] : m_places)
         growth = std::max(growth,
             growthToFit(*control, QSize(designed(twips.width()), designed(twips.height()))));
+    // Until the panel's buttons and boxes are made, each is measured as a made control of its
+    // kind, in the same font, would be with its text: the window opens at the size it keeps.
+    if (!isComplete()) {
+        for (const ControlRow &row : kControls) {
+            if (row.made != kLater)
+                continue;
+            const QWidget &like = row.kind == Kind::TextBox
+                ? static_cast<QWidget &>(*TxtCommandNumber)
+                : static_cast<QWidget &>(*Command16);
+            growth = std::max(growth,
+                growthToFit(like, QStringView(row.caption).toString(),
+                    QSize(designed(row.width), designed(row.height))));
+        }
+    }
     // The caption clock shows whole in a title bar of the window's own, which is as wide as the
     // window; a window manager's title bar has a font of its own.
     if (m_titleBar) {
@@ -348,8 +445,7 @@ void Form1::fitLayoutToFonts()
     }
     m_layoutSixteenths = int(std::ceil(growth * 16 - 1e-6));
     for (const auto &[control, twips] : m_places)
-        control->setGeometry(
-            pixels(twips.x()), pixels(twips.y()), pixels(twips.width()), pixels(twips.height()));
+        control->setGeometry(pixelRect(twips));
     // The notice's font: 8.25 points at the design size, grown with the layout.
     QFont noticeFont(QStringLiteral("Arial"));
     noticeFont.setPointSizeF(8.25 * layoutScale());
@@ -417,6 +513,15 @@ void Form1::showCentred()
     }
     show();
     takeOverTitleBar(); // before the first frame, where the toolkit would draw one
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // Once the first frame is painted: the window is on the screen by then, and the panel's
+    // controls made next are out of view.
+    if (!isComplete())
+        QTimer::singleShot(0, this, &Form1::completeWindow);
 }
 
 void Form1::showEvent(QShowEvent *event)

@@ -20,6 +20,8 @@
 // - Timer1 rebuilds the caption every second as a clock with the week number.
 // - Only what is in view can be reached: collapsed, the panel's controls are hidden, so neither
 //   Tab, keys nor screen readers find them (setPanelInView); see setUpKeyboardAccess for the rest.
+//   Its buttons and boxes are made once the window's first frame is painted (completeWindow), or
+//   when the panel opens before that: until then they would only hold the window up.
 // Each handler runs its steps in a fixed order and beeps, stops or skips exactly where the
 // behaviour asks; failures that nothing handles are shown once in a message box and on stderr.
 // Every box goes through BoxQueue: one that comes while another is open waits for it to close.
@@ -45,9 +47,11 @@ class QTimer;
 namespace vantrel {
 
 class AppSuggestions;
+class FileDrops;
 class InputButton;
 class LaunchButton;
 class NoticeLabel;
+class ReturnPressesButton;
 class ShortcutListBox;
 struct ControlRow;
 class TitleBar;
@@ -71,6 +75,9 @@ public:
     bool Form1Load();
     /// Shows the window centred on its screen.
     void showCentred();
+    /// Makes the editor panel's buttons and boxes, out of view; the window does so itself once
+    /// it has been painted, and before anything that uses them. Does nothing the second time.
+    void completeWindow();
     /// Draws the window's title bar itself, above the menu bar: where the toolkit would draw one.
     void showOwnTitleBar();
     /// Brings the window to the front and gives it the focus: another start asked for it, with
@@ -133,6 +140,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -142,8 +150,12 @@ private:
     void findControls();
     void setUpNotice();
     void place(QWidget *control, int left, int top, int width, int height);
+    QRect pixelRect(const QRect &twips) const;
     void fitLayoutToFonts();
     void setUpKeyboardAccess();
+    void setUpPanelKeyboardAccess();
+    void orderTabs();
+    bool isComplete() const;
     void setPanelInView(bool inView);
     void nameLaunchSlot(int index, const QString &title);
     void nameLaunchSlotsEmpty();
@@ -202,6 +214,8 @@ private:
     ShortcutListBox *ListShortcuts = nullptr;
     QTimer *Timer1 = nullptr;
     AppSuggestions *m_suggestions = nullptr; // installed applications under Short Title
+    FileDrops *m_drops = nullptr;
+    ReturnPressesButton *m_returnPresses = nullptr; // Return presses the button with the focus
 };
 
 } // namespace vantrel

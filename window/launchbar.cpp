@@ -194,7 +194,7 @@ const QInputEvent *Form1::inputBeingHandled() const
         if (const QInputEvent *input = button->inputBeingHandled())
             return input;
     }
-    return Command18->inputBeingHandled();
+    return Command18 ? Command18->inputBeingHandled() : nullptr;
 }
 
 // The entry the dragged slot was captioned from goes to the place of the slot it was dropped on

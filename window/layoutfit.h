@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class QString;
 class QWidget;
 
 namespace vantrel {
@@ -11,5 +12,8 @@ namespace vantrel {
 /// the label, a text box's line in the box, a launch button's two caption lines in the button.
 /// Controls whose text wraps or scrolls, or that grow with the layout's own fonts, need 0.
 qreal growthToFit(const QWidget &control, QSize design);
+/// The same for a control of \a like's kind and font that shows \a text: for a control not
+/// made yet, measured through one that is.
+qreal growthToFit(const QWidget &like, const QString &text, QSize design);
 
 } // namespace vantrel

@@ -5,6 +5,7 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -14,7 +15,6 @@ ShortcutListBox::ShortcutListBox(QWidget *parent)
     : QListView(parent)
     , m_model(new ShortcutListModel(this))
 {
-    setModel(m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every row is one line of text: lets the view lay out a long list without measuring it.
@@ -44,10 +44,32 @@ void ShortcutListBox::setLines(const ListLines &lines)
     m_model->setLines(lines);
 }
 
+void ShortcutListBox::showRows()
+{
+    if (model() == m_model)
+        return;
+    setModel(m_model);
+    // The selection made so far stays; the view's own is not needed.
+    QItemSelectionModel *made = selectionModel();
+    setSelectionModel(&selection());
+    delete made;
+    if (const QModelIndex current = m_selection->currentIndex(); current.isValid())
+        setCurrentIndex(current);
+}
+
+QItemSelectionModel &ShortcutListBox::selection()
+{
+    if (!m_selection)
+        m_selection = new QItemSelectionModel(m_model, this);
+    return *m_selection;
+}
+
 int ShortcutListBox::selectedIndex() const
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+    if (!m_selection)
+        return -1;
+    const QModelIndex current = m_selection->currentIndex();
+    return current.isValid() && m_selection->isSelected(current) ? current.row() : -1;
 }
 
 bool ShortcutListBox::setSelectedIndex(int index)
@@ -55,10 +77,16 @@ bool ShortcutListBox::setSelectedIndex(int index)
     if (index < -1 || index >= count())
         return false;
     if (index == -1) {
-        selectionModel()->clear();
+        if (m_selection)
+            m_selection->clear();
         return true;
     }
-    setCurrentIndex(m_model->index(index));
+    const QModelIndex row = m_model->index(index);
+    // As the view selects a row it is given, scrolled into view when shown.
+    if (model() == m_model)
+        setCurrentIndex(row);
+    else
+        selection().setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     return true;
 }
 
@@ -83,7 +111,7 @@ bool ShortcutListBox::removeAt(int index)
     m_model->removeRows(index, 1);
     // The view would move the selection to a neighbour; a removed selection is simply gone.
     if (wasSelected)
-        selectionModel()->clear();
+        m_selection->clear();
     return true;
 }
 

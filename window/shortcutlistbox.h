@@ -2,6 +2,7 @@
 
 #include "listencoding.h"
 
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ class ShortcutListBox : public QListView
     Q_OBJECT
 public:
     explicit ShortcutListBox(QWidget *parent = nullptr);
+
+    /// Shows the rows and their selection; until then the list holds them unseen, as its
+    /// window is made before they are first drawn.
+    void showRows();
 
     int count() const;
     QStringList entries() const;
@@ -62,8 +67,10 @@ protected:
 
 private:
     int dropIndex(QPoint position) const;
+    QItemSelectionModel &selection();
 
     ShortcutListModel *m_model;
+    QItemSelectionModel *m_selection = nullptr; // made when a row is first selected
     QPoint m_pressedAt; // where the last press was, in the viewport
     int m_dragged = -1; // the entry being dragged, while it is
 };

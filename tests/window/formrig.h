@@ -25,11 +25,23 @@
 
 namespace vantrel::test {
 
+/// Asks FormRig for the window as it is made, before its first frame: without the editor
+/// panel's buttons and boxes.
+struct BeforeFirstFrame
+{
+};
+
 class FormRig
 {
 public:
-    /// A window on the fakes; on \a realLauncher for its starts when one is given.
+    /// A window on the fakes, complete as it is once painted; on \a realLauncher for its starts
+    /// when one is given.
     explicit FormRig(Launcher *realLauncher = nullptr)
+        : FormRig(BeforeFirstFrame {}, realLauncher)
+    {
+        form->completeWindow();
+    }
+    explicit FormRig(BeforeFirstFrame, Launcher *realLauncher = nullptr)
     {
         // A fixed reading, should a timer tick come while a test waits for the window.
         fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };

@@ -8,6 +8,7 @@
 #include "desktopfixture.h"
 #include "fakeservices.h"
 #include "form1.h"
+#include "formrig.h"
 #include "qtlauncher.h"
 #include "sessionbus.h"
 #include "shortcutlistbox.h"
@@ -29,9 +30,11 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 #include <memory>
 #include <thread>
@@ -49,6 +52,13 @@ DesktopFixture *desktop = nullptr;
 struct Rig
 {
     explicit Rig(const QByteArray &list = {}, Applications *apps = nullptr)
+        : Rig(BeforeFirstFrame {}, list, apps)
+    {
+        form->completeWindow(); // as it is once painted
+        initialPath = path()->text();
+    }
+    /// The window as it is made, before its first frame: without the panel's buttons and boxes.
+    Rig(BeforeFirstFrame, const QByteArray &list = {}, Applications *apps = nullptr)
     {
         fakes.clock.readings = { QDateTime(QDate(2024, 1, 9), QTime(10, 0)) };
         QFile file(folder.filePath(QStringLiteral("vantrel.ini")));
@@ -58,7 +68,6 @@ struct Rig
         form = std::make_unique<Form1>(Services { fakes.beeper, fakes.dialogs, launcher,
             fakes.clipboard, fakes.clock, fakes.fileWatcher, apps ? *apps : applications,
             fakes.windowSystem, folder.path() });
-        initialPath = path()->text();
     }
 
     /// Starts the window, shows it with the focus and opens the editor panel; waits until the
@@ -255,6 +264,7 @@ private slots:
     void dropDesktopEntry();
     void dropWhileTheReadingHangs();
     void dropWhoseReadingNeverEnds();
+    void dropExecutableOpensPanel_data();
     void dropExecutableOpensPanel();
     void dropExecutableKeepsTitle();
     void dropExecutableWithLineEnd_data();
@@ -972,12 +982,25 @@ void TestAppSuggestions::dropWhoseReadingNeverEnds()
     QTRY_COMPARE(held.read.load(), 2);
 }
 
+void TestAppSuggestions::dropExecutableOpensPanel_data()
+{
+    QTest::addColumn<bool>("painted");
+    QTest::newRow("after the first frame") << true;
+    // The panel's boxes are made when the drop opens it.
+    QTest::newRow("before the first frame") << false;
+}
+
 void TestAppSuggestions::dropExecutableOpensPanel()
 {
-    Rig rig;
+    QFETCH(bool, painted);
+    std::optional<Rig> made;
+    painted ? made.emplace() : made.emplace(BeforeFirstFrame {});
+    Rig &rig = *made;
     QVERIFY(rig.form->Form1Load());
-    rig.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    if (painted) {
+        rig.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    }
     QTemporaryDir tools;
     const QString tool = tools.filePath(QStringLiteral("my tool"));
     QVERIFY(QFile::copy(QStringLiteral(VANTREL_ARGVPROBE), tool));

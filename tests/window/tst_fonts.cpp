@@ -6,6 +6,7 @@
 #include "captionclock.h"
 #include "formrig.h"
 #include "launchbutton.h"
+#include "layoutfit.h"
 #include "noticelabel.h"
 #include "titlebar.h"
 
@@ -131,6 +132,8 @@ private slots:
     void everyTextFits();
     void designFontKeepsTheDesignSizes();
     void followsAFontChange();
+    void opensAtTheSizeItKeeps_data();
+    void opensAtTheSizeItKeeps();
 };
 
 void TestFonts::everyTextFits_data()
@@ -175,7 +178,8 @@ void TestFonts::everyTextFits()
         // The notice grows with the layout from its design size of 8.25 points, less a little
         // where its font would need a third line.
         const qreal notice = rig.form->findChild<NoticeLabel *>(u"Label1"_s)->font().pointSizeF();
-        QVERIFY2(notice <= 8.25 * rig.form->layoutScale() && notice > 7.25 * rig.form->layoutScale(),
+        QVERIFY2(
+            notice <= 8.25 * rig.form->layoutScale() && notice > 7.25 * rig.form->layoutScale(),
             qPrintable(QString::number(notice)));
 
         // The widest caption the clock shows, whole and centred in the window's own title bar.
@@ -201,7 +205,8 @@ void TestFonts::everyTextFits()
                            .arg(metrics.boundingRect(widest).width())
                            .arg(bar->width())));
         QVERIFY2(qAbs((left + right) / 2 - bar->width() / 2) <= 2,
-            qPrintable(u"ink from %1 to %2 in a bar of %3"_s.arg(left).arg(right).arg(bar->width())));
+            qPrintable(
+                u"ink from %1 to %2 in a bar of %3"_s.arg(left).arg(right).arg(bar->width())));
     }
 }
 
@@ -239,6 +244,42 @@ void TestFonts::followsAFontChange()
         QApplication::setFont(smallFont());
         QTRY_COMPARE(rig.form->layoutScale(), 1.0);
         QCOMPARE(rig.form->centralWidget()->width(), 486);
+    }
+}
+
+void TestFonts::opensAtTheSizeItKeeps_data()
+{
+    QTest::addColumn<int>("wordSpacing"); // pixels added to each blank
+    QTest::newRow("the design font") << 0;
+    // "Button It, Refresh It", with three blanks and made after the first frame, then needs
+    // the most growth.
+    QTest::newRow("blanks 30 pixels wider") << 30;
+}
+
+// The window is made before its panel's buttons and boxes, and opens at the size it keeps: the
+// size the window made whole at once has.
+void TestFonts::opensAtTheSizeItKeeps()
+{
+    QFETCH(int, wordSpacing);
+    QFont spaced = smallFont();
+    spaced.setWordSpacing(wordSpacing);
+    const AppFont font(spaced);
+    FormRig whole;
+    QVERIFY(whole.startWith(kList));
+    FormRig opening { BeforeFirstFrame {} };
+    QVERIFY(opening.startWith(kList));
+
+    QCOMPARE(opening.form->layoutScale(), whole.form->layoutScale());
+    QCOMPARE(opening.form->size(), whole.form->size());
+    opening.form->completeWindow();
+    const QPushButton &refresh = *opening.button(u"Command15"_s);
+    QCOMPARE(overflow(refresh), QString());
+    if (wordSpacing > 0) {
+        // The row holds what it is for: the panel's button needs more than any made at start.
+        const QPushButton &show = *opening.button(u"Command16"_s);
+        const qreal scale = opening.form->layoutScale();
+        QVERIFY(
+            growthToFit(refresh, refresh.size() / scale) > growthToFit(show, show.size() / scale));
     }
 }
 

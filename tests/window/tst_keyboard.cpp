@@ -140,8 +140,10 @@ void TestKeyboard::onlyWhatIsInView()
     QFETCH(QString, clicks);
     QFETCH(QStringList, tabStops);
     QFETCH(QStringList, read);
-    FormRig rig;
+    // Its panel made once it is painted, as a start makes it.
+    FormRig rig { BeforeFirstFrame {} };
     QVERIFY(startActive(rig));
+    QTRY_VERIFY(rig.box(QStringLiteral("TxtPath")));
     QVERIFY(rig.list()->setSelectedIndex(1));
     rig.box(QStringLiteral("TxtShortName"))->setText(QStringLiteral("kept"));
     for (const QChar click : clicks)
@@ -163,6 +165,16 @@ void TestKeyboard::onlyWhatIsInView()
         back.prepend(focusedName());
     }
     QCOMPARE(back, tabStops);
+
+    // From the notice, which a click gives the focus, Tab goes on from its place in that order.
+    auto *notice = rig.form->findChild<QLabel *>(QStringLiteral("Label1"));
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QCOMPARE(focusedName(), QStringLiteral("Label1"));
+    QTest::keyClick(notice, Qt::Key_Tab);
+    QCOMPARE(focusedName(), tabStops.at(10)); // Show Details or Hide Details
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QTest::keyClick(notice, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedName(), QStringLiteral("Command10"));
 
     QCOMPARE(readControls(rig), read);
     QVERIFY(!rig.box(QStringLiteral("TxtCommandNumber"))->isVisibleTo(rig.form.get()));

@@ -4,6 +4,7 @@
 #include "formrig.h"
 
 #include <QAction>
+#include <QApplication>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +13,19 @@ using namespace vantrel;
 using namespace vantrel::test;
 
 namespace {
+
+// The client area's controls by name (the focus frame by its class), in the order they stack
+// and screen readers read them.
+QStringList controlOrder(const Form1 &form)
+{
+    QStringList names;
+    for (const QObject *child : form.centralWidget()->children())
+        if (child->isWidgetType())
+            names.append(child->objectName().isEmpty()
+                    ? QString::fromLatin1(child->metaObject()->className())
+                    : child->objectName());
+    return names;
+}
 
 QStringList numbered(const QString &pattern, int count)
 {
@@ -32,6 +46,9 @@ private slots:
     void startUp();
     void startWithoutListFileCreatesEmptyFileOnly();
     void startsCollapsedWithPanelBelowEdge();
+    void panelMadeAfterTheFirstFrame();
+    void panelOpenedBeforeTheFirstFrame();
+    void launchBeforeTheFirstFrame();
     void secondLineEmpty();
     void readOnlyListFileStopsStartUp();
     void tooLargeListFileStopsStartUpUnread();
@@ -65,7 +82,8 @@ void TestStartup::startUp_data()
         << listFileBytes(twelve) << 0;
     const QByteArray mixed("Caf\xC3\xA9,/opt/caf\xC3\xA9\r\nNa\xEFve,/opt/na\xEFve\r\n");
     QTest::newRow("a UTF-8 and a Windows-1252 line")
-        << mixed << QStringList { QStringLiteral("Caf\u00E9,/opt/caf\u00E9"),
+        << mixed
+        << QStringList { QStringLiteral("Caf\u00E9,/opt/caf\u00E9"),
                QStringLiteral("Na\u00EFve,/opt/na\u00EFve") }
         << slotCaptions({ QStringLiteral("Caf\u00E9"), QStringLiteral("Na\u00EFve") }) << mixed
         << 0;
@@ -145,6 +163,72 @@ void TestStartup::startsCollapsedWithPanelBelowEdge()
         QVERIFY(widget);
         QVERIFY2(widget->geometry().top() >= lowerEdge, hidden);
     }
+}
+
+// The panel's buttons and boxes come after the first frame; start-up fills the list, the bar and
+// the selection without them, and the window once complete is the window made whole at once.
+void TestStartup::panelMadeAfterTheFirstFrame()
+{
+    FormRig rig { BeforeFirstFrame {} };
+    QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
+    QVERIFY(!rig.form->findChild<QWidget *>(QStringLiteral("Command11")));
+    QVERIFY(!rig.form->findChild<QWidget *>(QStringLiteral("TxtPath")));
+    QCOMPARE(rig.list()->entries(), (QStringList { "A,1", "B,2", "C,3" }));
+    QCOMPARE(rig.captions(), slotCaptions({ "A", "B", "C" }));
+    QCOMPARE(rig.list()->selectedIndex(), 2); // the refresh's save selects the last entry
+    QCOMPARE(rig.form->outerHeightTwips(), 2705);
+
+    QVERIFY(rig.showActive());
+    QTRY_VERIFY(rig.form->findChild<QWidget *>(QStringLiteral("TxtPath")));
+    for (const char *name : { "Command17", "Command12", "Command13", "Command14", "Command15",
+             "TxtShortName", "TxtPath", "Command18", "Command11" }) {
+        const QWidget *control = rig.form->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(control && control->isHidden(), name);
+    }
+    QCOMPARE(rig.box(QStringLiteral("TxtPath"))->text(), QStringLiteral("/usr/bin/"));
+    QCOMPARE(rig.list()->model(), &rig.list()->rows());
+    QCOMPARE(rig.list()->selectedIndex(), 2);
+    QCOMPARE(rig.list()->currentIndex().row(), 2);
+    // Stacked as the window made whole at once, once each has the focus on its first slot: the
+    // focus frame goes with the control it frames.
+    QCOMPARE(QApplication::focusWidget(), rig.button(QStringLiteral("Command1")));
+    const QStringList order = controlOrder(*rig.form);
+    FormRig whole;
+    QVERIFY(whole.startWith("A,1\r\nB,2\r\nC,3\r\n") && whole.showActive());
+    QCOMPARE(QApplication::focusWidget(), whole.button(QStringLiteral("Command1")));
+    QCOMPARE(order, controlOrder(*whole.form));
+
+    rig.form->Command16Click();
+    QVERIFY(rig.box(QStringLiteral("TxtPath"))->isVisibleTo(rig.form.get()));
+    QCOMPARE(rig.form->outerHeightTwips(), 5655);
+}
+
+void TestStartup::panelOpenedBeforeTheFirstFrame()
+{
+    FormRig rig { BeforeFirstFrame {} };
+    QVERIFY(rig.startWith("A,1\r\n"));
+    rig.form->Command16Click();
+    for (const char *name : { "Command17", "Command11", "TxtShortName", "TxtPath" }) {
+        const QWidget *control = rig.form->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(control && control->isVisibleTo(rig.form.get()), name);
+    }
+    QCOMPARE(rig.list()->model(), &rig.list()->rows());
+    rig.form->completeWindow(); // as after the first frame: nothing made twice
+    QCOMPARE(rig.form->findChildren<QLineEdit *>(QStringLiteral("TxtPath")).size(), 1);
+}
+
+// A click, a key or another start's request may come before the first frame; the entry started
+// stays selected once the list shows its rows.
+void TestStartup::launchBeforeTheFirstFrame()
+{
+    FormRig rig { BeforeFirstFrame {} };
+    QVERIFY(rig.startWith("A,1\r\nB,2\r\nC,3\r\n"));
+    rig.form->launchSlotByRequest(2, {});
+    QCOMPARE(rig.startedCommands(), QStringList { "2" });
+    QCOMPARE(rig.list()->selectedIndex(), 1);
+    rig.form->completeWindow();
+    QCOMPARE(rig.list()->selectedIndex(), 1);
+    QCOMPARE(rig.list()->currentIndex().row(), 1);
 }
 
 void TestStartup::secondLineEmpty()
@@ -234,8 +318,8 @@ void TestStartup::exitWritesList_data()
 
     // An entry moved up lives in the window only, so only a save by Exit can bring the new order
     // to the file.
-    QTest::newRow("three entries") << QByteArray("A,1\r\nB,2\r\nC,3") << 2
-                                   << QByteArray("A,1\r\nC,3\r\nB,2\r\n");
+    QTest::newRow("three entries")
+        << QByteArray("A,1\r\nB,2\r\nC,3") << 2 << QByteArray("A,1\r\nC,3\r\nB,2\r\n");
     QTest::newRow("empty entry kept")
         << QByteArray("A,1\r\n\r\nB,2\r\n") << 2 << QByteArray("A,1\r\nB,2\r\n\r\n");
     QTest::newRow("empty list gives 0 bytes") << QByteArray() << -1 << QByteArray();
