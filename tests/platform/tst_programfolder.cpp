@@ -62,21 +62,21 @@ void TestProgramFolder::refused_data()
         roomy += u'/' + QString(99, u'd');
     roomy.truncate(PATH_MAX - kLongestFileNameInFolder - 2);
     const QString deep = roomy + u'd';
-    QTest::newRow("no link") << QString() << u"Cannot find the program folder: No such file "
-                                             "or directory."_s;
+    QTest::newRow("no link") << QString()
+                             << u"Cannot find the program folder: No such file "
+                                "or directory."_s;
     QTest::newRow("folder gone") << u"/nonexistent-folder/vantrel"_s
                                  << u"Cannot open the program folder %1: No such file or "
                                     "directory."_s;
     QTest::newRow("folder is a file") << u"@/file/vantrel"_s
                                       << u"Cannot open the program folder %1: Not a "
                                          "directory."_s;
-    QTest::newRow("no room for its files")
-        << deep + u"/vantrel"_s
-        << u"Cannot use the program folder "_s + deep + u": its path is 4031 bytes long, too "
-           "long for the files in it (the system allows 4095 bytes a path)."_s;
-    QTest::newRow("room just left")
-        << roomy + u"/vantrel"_s
-        << u"Cannot open the program folder %1: No such file or directory."_s;
+    QTest::newRow("no room for its files") << deep + u"/vantrel"_s
+                                           << u"Cannot use the program folder "_s + deep
+            + u": its path is 4031 bytes long, too "
+              "long for the files in it (the system allows 4095 bytes a path)."_s;
+    QTest::newRow("room just left") << roomy
+            + u"/vantrel"_s << u"Cannot open the program folder %1: No such file or directory."_s;
     QTest::newRow("relative") << u"program/vantrel"_s
                               << u"Cannot find the program folder: the system names the program "
                                  "without an absolute path."_s;

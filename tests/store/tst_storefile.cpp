@@ -52,7 +52,7 @@ void TestStoreFile::loadWithoutListFileCreatesEmptyFile()
     QVERIFY(info.exists());
     QVERIFY(info.isFile());
     QCOMPARE(info.size(), qint64(0));
-    QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
+    QCOMPARE(folderEntries(folder.path()), QStringList { "vantrel.ini" });
 }
 
 void TestStoreFile::loadRules_data()
@@ -61,38 +61,37 @@ void TestStoreFile::loadRules_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("empty file") << QByteArray() << QStringList();
-    QTest::newRow("one entry with CR LF") << QByteArray("Calc,calc.exe\r\n")
-                                          << QStringList{"Calc,calc.exe"};
+    QTest::newRow("one entry with CR LF")
+        << QByteArray("Calc,calc.exe\r\n") << QStringList { "Calc,calc.exe" };
     QTest::newRow("final CR LF adds no empty entry")
-            << QByteArray("A,1\r\nB,2\r\nC,3\r\n") << QStringList{"A,1", "B,2", "C,3"};
+        << QByteArray("A,1\r\nB,2\r\nC,3\r\n") << QStringList { "A,1", "B,2", "C,3" };
     QTest::newRow("last line without line end")
-            << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList{"A,1", "B,2", "C,3"};
-    QTest::newRow("blank lines are entries")
-            << QByteArray("\r\nA,1\r\n\r\n\r\nB,2\r\n\r\n")
-            << QStringList{"", "A,1", "", "", "B,2", ""};
-    QTest::newRow("a lone line end is one empty entry") << QByteArray("\r\n") << QStringList{""};
+        << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList { "A,1", "B,2", "C,3" };
+    QTest::newRow("blank lines are entries") << QByteArray("\r\nA,1\r\n\r\n\r\nB,2\r\n\r\n")
+                                             << QStringList { "", "A,1", "", "", "B,2", "" };
+    QTest::newRow("a lone line end is one empty entry") << QByteArray("\r\n") << QStringList { "" };
     QTest::newRow("fixture with blank line, no final end")
-            << QByteArray("A,1\r\n\r\nB,2") << QStringList{"A,1", "", "B,2"};
-    QTest::newRow("lone LF ends lines") << QByteArray("A,1\nB,2\n\nC,3")
-                                        << QStringList{"A,1", "B,2", "", "C,3"};
-    QTest::newRow("lone CR ends lines") << QByteArray("A,1\rB,2\r\rC,3\r")
-                                        << QStringList{"A,1", "B,2", "", "C,3"};
-    QTest::newRow("LF then CR are two line ends") << QByteArray("A,1\n\rB,2")
-                                                  << QStringList{"A,1", "", "B,2"};
-    QTest::newRow("CR CR LF is two line ends") << QByteArray("A,1\r\r\nB,2")
-                                               << QStringList{"A,1", "", "B,2"};
-    QTest::newRow("mixed line ends") << QByteArray("A,1\r\nB,2\nC,3\rD,4")
-                                     << QStringList{"A,1", "B,2", "C,3", "D,4"};
+        << QByteArray("A,1\r\n\r\nB,2") << QStringList { "A,1", "", "B,2" };
+    QTest::newRow("lone LF ends lines")
+        << QByteArray("A,1\nB,2\n\nC,3") << QStringList { "A,1", "B,2", "", "C,3" };
+    QTest::newRow("lone CR ends lines")
+        << QByteArray("A,1\rB,2\r\rC,3\r") << QStringList { "A,1", "B,2", "", "C,3" };
+    QTest::newRow("LF then CR are two line ends")
+        << QByteArray("A,1\n\rB,2") << QStringList { "A,1", "", "B,2" };
+    QTest::newRow("CR CR LF is two line ends")
+        << QByteArray("A,1\r\r\nB,2") << QStringList { "A,1", "", "B,2" };
+    QTest::newRow("mixed line ends")
+        << QByteArray("A,1\r\nB,2\nC,3\rD,4") << QStringList { "A,1", "B,2", "C,3", "D,4" };
     QTest::newRow("CR LF across eight bytes") << QByteArray("1234567\r\n89abcdefghij\r\nk")
-                                              << QStringList{"1234567", "89abcdefghij", "k"};
-    QTest::newRow("line ends at eight-byte steps") << QByteArray("1234567\r1234567\n123456\r\n\r")
-                                                   << QStringList{"1234567", "1234567", "123456", ""};
-    QTest::newRow("blanks and tabs are kept") << QByteArray("  A , 1 \r\n\tB,\t2\t\r\n")
-                                              << QStringList{"  A , 1 ", "\tB,\t2\t"};
+                                              << QStringList { "1234567", "89abcdefghij", "k" };
+    QTest::newRow("line ends at eight-byte steps") << QByteArray(
+        "1234567\r1234567\n123456\r\n\r") << QStringList { "1234567", "1234567", "123456", "" };
+    QTest::newRow("blanks and tabs are kept")
+        << QByteArray("  A , 1 \r\n\tB,\t2\t\r\n") << QStringList { "  A , 1 ", "\tB,\t2\t" };
     QTest::newRow("UTF-8 lines") << QByteArray("Caf\xC3\xA9,1\r\n\r\nB,2\nC,3")
-                                 << QStringList{u"Café,1"_s, "", "B,2", "C,3"};
+                                 << QStringList { u"Café,1"_s, "", "B,2", "C,3" };
     QTest::newRow("Windows-1252 lines") << QByteArray("Caf\xE9,1\r\n\r\nB,2\rC,3\r\n")
-                                        << QStringList{u"Café,1"_s, "", "B,2", "C,3"};
+                                        << QStringList { u"Café,1"_s, "", "B,2", "C,3" };
 }
 
 void TestStoreFile::loadRules()
@@ -120,7 +119,7 @@ void TestStoreFile::blankLineFixtureSavesWithLineEnds()
     const LoadResult loaded = rig.load("A,1\r\n\r\nB,2");
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     const QString listFile = rig.folder.listFile();
-    QCOMPARE(loaded.lines, (QStringList{"A,1", "", "B,2"}));
+    QCOMPARE(loaded.lines, (QStringList { "A,1", "", "B,2" }));
 
     const StoreResult saved = rig.store.SaveShortcutList(loaded.lines);
     QVERIFY2(saved.ok(), qPrintable(saved.error));
@@ -142,19 +141,18 @@ void TestStoreFile::saveBytes_data()
     const QByteArray three("A,1\r\nB,2\r\nC,3\r\n");
     QTest::newRow("empty list, no file") << none << QStringList() << QByteArray();
     QTest::newRow("empty list over three entries") << three << QStringList() << QByteArray();
-    QTest::newRow("three entries, no file")
-            << none << QStringList{"A,1", "B,2", "C,3"} << three;
-    QTest::newRow("one entry over three") << three << QStringList{"Calc,calc.exe"}
-                                          << QByteArray("Calc,calc.exe\r\n");
+    QTest::newRow("three entries, no file") << none << QStringList { "A,1", "B,2", "C,3" } << three;
+    QTest::newRow("one entry over three")
+        << three << QStringList { "Calc,calc.exe" } << QByteArray("Calc,calc.exe\r\n");
     QTest::newRow("three entries over a file without final end")
-            << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList{"A,1", "B,2", "C,3"} << three;
+        << QByteArray("A,1\r\nB,2\r\nC,3") << QStringList { "A,1", "B,2", "C,3" } << three;
     QTest::newRow("lone LF file rewritten with CR LF")
-            << QByteArray("A,1\nB,2\nC,3\n") << QStringList{"A,1", "B,2", "C,3"} << three;
-    QTest::newRow("blank entries") << three << QStringList{"", "A,1", ""}
-                                   << QByteArray("\r\nA,1\r\n\r\n");
-    QTest::newRow("one empty entry") << QByteArray() << QStringList{""} << QByteArray("\r\n");
+        << QByteArray("A,1\nB,2\nC,3\n") << QStringList { "A,1", "B,2", "C,3" } << three;
+    QTest::newRow("blank entries")
+        << three << QStringList { "", "A,1", "" } << QByteArray("\r\nA,1\r\n\r\n");
+    QTest::newRow("one empty entry") << QByteArray() << QStringList { "" } << QByteArray("\r\n");
     QTest::newRow("entries in list order")
-            << three << QStringList{"C,3", "A,1", "B,2"} << QByteArray("C,3\r\nA,1\r\nB,2\r\n");
+        << three << QStringList { "C,3", "A,1", "B,2" } << QByteArray("C,3\r\nA,1\r\nB,2\r\n");
 }
 
 void TestStoreFile::saveBytes()
@@ -173,7 +171,7 @@ void TestStoreFile::saveBytes()
 
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(readBytes(listFile), after);
-    QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
+    QCOMPARE(folderEntries(folder.path()), QStringList { "vantrel.ini" });
 }
 
 void TestStoreFile::saveOfSameBytesLeavesFileUntouched()
@@ -184,7 +182,7 @@ void TestStoreFile::saveOfSameBytesLeavesFileUntouched()
     const QString listFile = folder.listFile();
     // Put the file's times well in the past, so that any rewrite would show.
     const QByteArray native = QFile::encodeName(listFile);
-    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    const struct timespec past[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
     QCOMPARE(::utimensat(AT_FDCWD, native.constData(), past, 0), 0);
     struct stat before;
     QCOMPARE(::stat(native.constData(), &before), 0);
@@ -203,7 +201,7 @@ void TestStoreFile::saveOfSameBytesLeavesFileUntouched()
     QCOMPARE(readBytes(listFile), bytes);
 
     // A save with other entries does rewrite it.
-    const StoreResult changed = store.SaveShortcutList({"A,1", "B,2"});
+    const StoreResult changed = store.SaveShortcutList({ "A,1", "B,2" });
     QVERIFY2(changed.ok(), qPrintable(changed.error));
     QCOMPARE(readBytes(listFile), QByteArray("A,1\r\nB,2\r\n"));
     QCOMPARE(::stat(native.constData(), &after), 0);
@@ -254,11 +252,11 @@ void TestStoreFile::saveKeepsModeOwnerAndGroup()
     QCOMPARE(::chmod(native.constData(), 0640), 0);
 
     ShortcutStore store(folder.path());
-    const StoreResult saved = store.SaveShortcutList({"A,1", "B,2", "C,3"});
+    const StoreResult saved = store.SaveShortcutList({ "A,1", "B,2", "C,3" });
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     const StoreResult emptied = store.SaveShortcutList({});
     QVERIFY2(emptied.ok(), qPrintable(emptied.error));
-    const StoreResult refilled = store.SaveShortcutList({"D,4"});
+    const StoreResult refilled = store.SaveShortcutList({ "D,4" });
     QVERIFY2(refilled.ok(), qPrintable(refilled.error));
 
     QCOMPARE(readBytes(listFile), QByteArray("D,4\r\n"));
@@ -276,16 +274,22 @@ void TestStoreFile::savesLeaveNoTemporaryFile()
     QVERIFY(folder.isValid());
     ShortcutStore store(folder.path());
     const QList<QStringList> lists = {
-        {"A,1", "B,2", "C,3"}, {}, {"A,1"}, {"A,1"}, {"A,1", "", "B,2"}, {}, {},
+        { "A,1", "B,2", "C,3" },
+        {},
+        { "A,1" },
+        { "A,1" },
+        { "A,1", "", "B,2" },
+        {},
+        {},
     };
     for (const QStringList &entries : lists) {
         const StoreResult saved = store.SaveShortcutList(entries);
         QVERIFY2(saved.ok(), qPrintable(saved.error));
-        QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
+        QCOMPARE(folderEntries(folder.path()), QStringList { "vantrel.ini" });
     }
     const LoadResult loaded = store.LoadShortcutList();
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(folderEntries(folder.path()), QStringList{"vantrel.ini"});
+    QCOMPARE(folderEntries(folder.path()), QStringList { "vantrel.ini" });
 }
 
 void TestStoreFile::saveThroughSymbolicLinkKeepsLink()
@@ -303,16 +307,16 @@ void TestStoreFile::saveThroughSymbolicLinkKeepsLink()
     ShortcutStore store(program);
     const LoadResult loaded = store.LoadShortcutList();
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(loaded.lines, QStringList{"Old,1"});
-    const StoreResult saved = store.SaveShortcutList({"New,1", "New,2"});
+    QCOMPARE(loaded.lines, QStringList { "Old,1" });
+    const StoreResult saved = store.SaveShortcutList({ "New,1", "New,2" });
     QVERIFY2(saved.ok(), qPrintable(saved.error));
 
     const QFileInfo linkInfo(link);
     QVERIFY(linkInfo.isSymLink());
     QCOMPARE(QFile::symLinkTarget(link), QFileInfo(target).absoluteFilePath());
     QCOMPARE(readBytes(target), QByteArray("New,1\r\nNew,2\r\n"));
-    QCOMPARE(folderEntries(program), QStringList{"vantrel.ini"});
-    QCOMPARE(folderEntries(root.filePath("lists")), QStringList{"mine.ini"});
+    QCOMPARE(folderEntries(program), QStringList { "vantrel.ini" });
+    QCOMPARE(folderEntries(root.filePath("lists")), QStringList { "mine.ini" });
 }
 
 QTEST_GUILESS_MAIN(TestStoreFile)

@@ -702,9 +702,8 @@ void TestEditorPanel::deleteEntry_data()
         << kThree << 1 << Answer::No << lines(kThree) << kThree << abc << 1 << 0;
     QTest::newRow("No with nothing selected")
         << kThree << -1 << Answer::No << lines(kThree) << kThree << abc << -1 << 0;
-    QTest::newRow("No on an empty list")
-        << QByteArray() << -1 << Answer::No << QStringList() << QByteArray()
-        << slotCaptions({}) << -1 << 0;
+    QTest::newRow("No on an empty list") << QByteArray() << -1 << Answer::No << QStringList()
+                                         << QByteArray() << slotCaptions({}) << -1 << 0;
     QTest::newRow("Yes deletes the middle entry")
         << kThree << 1 << Answer::Yes << QStringList { "A,1", "C,3" }
         << QByteArray("A,1\r\nC,3\r\n") << slotCaptions({ "A", "C" }) << 1 << 0;
@@ -715,8 +714,8 @@ void TestEditorPanel::deleteEntry_data()
         << QByteArray("A,1\r\n") << 0 << Answer::Yes << QStringList() << QByteArray()
         << slotCaptions({}) << -1 << 1;
     QTest::newRow("Yes on an empty list beeps")
-        << QByteArray() << -1 << Answer::Yes << QStringList() << QByteArray()
-        << slotCaptions({}) << -1 << 1;
+        << QByteArray() << -1 << Answer::Yes << QStringList() << QByteArray() << slotCaptions({})
+        << -1 << 1;
 }
 
 void TestEditorPanel::deleteEntry()
@@ -808,8 +807,8 @@ void TestEditorPanel::deleteTakesTheConfirmedEntry_data()
     QTest::newRow("another start's request starts slot 1")
         << QByteArray() << 1 << QStringList { "A,1", "B,2" } << QStringList { "1" };
     QTest::newRow("the file gains a line before it")
-        << QByteArray("Z,0\r\nA,1\r\nB,2\r\nC,3\r\n") << 0
-        << QStringList { "Z,0", "A,1", "B,2" } << QStringList();
+        << QByteArray("Z,0\r\nA,1\r\nB,2\r\nC,3\r\n") << 0 << QStringList { "Z,0", "A,1", "B,2" }
+        << QStringList();
     QTest::newRow("the file no longer holds it")
         << QByteArray("A,1\r\nB,2\r\nD,4\r\n") << 0 << QStringList { "A,1", "B,2", "D,4" }
         << QStringList();

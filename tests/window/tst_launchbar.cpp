@@ -232,8 +232,7 @@ void TestLaunchBar::moveWithoutRefreshStartsCaptionedEntry_data()
     QTest::addColumn<int>("selectedAfter");
 
     // The list becomes B, A, C while the slots still show A, B, C.
-    QTest::newRow("A moved down, slot 1 still shows A")
-        << 0 << true << 1 << "/usr/bin/alpha" << 1;
+    QTest::newRow("A moved down, slot 1 still shows A") << 0 << true << 1 << "/usr/bin/alpha" << 1;
     QTest::newRow("A moved down, slot 2 still shows B")
         << 0 << true << 2 << "/usr/bin/beta --fast" << 0;
     QTest::newRow("B moved up, slot 1 still shows A") << 1 << false << 1 << "/usr/bin/alpha" << 1;
@@ -284,7 +283,8 @@ Q_DECLARE_METATYPE(RefreshFault)
 void TestLaunchBar::failedRefreshLeavesBlankSlots_data()
 {
     QTest::addColumn<RefreshFault>("fault");
-    QTest::addColumn<QString>("reason"); // in the one box that tells of the failure; %1 the scratch file
+    QTest::addColumn<QString>(
+        "reason"); // in the one box that tells of the failure; %1 the scratch file
     QTest::newRow("full disk at Add It")
         << RefreshFault::FullDiskAtAddIt << qt_error_string(ENOSPC);
     QTest::newRow("\"temp\" a folder at start-up")
